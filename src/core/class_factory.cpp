@@ -1,0 +1,52 @@
+#include "core/class_factory.h"
+
+#include <new>
+
+#include "core/module_state.h"
+#include "core/shutdown_btn.h"
+#include "qel/qel_button.h"
+
+namespace sombrel {
+
+CClassFactory::CClassFactory(REFCLSID clsid) : clsid_(clsid) { ObjectCreated(); }
+
+CClassFactory::~CClassFactory() { ObjectDestroyed(); }
+
+HRESULT CClassFactory::QueryInterface(REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IClassFactory)) {
+    *out = static_cast<IClassFactory*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *out = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG CClassFactory::AddRef() { return ++refs_; }
+
+ULONG CClassFactory::Release() {
+  if (--refs_ == 0) {
+    delete this;
+    return 0;
+  }
+  return refs_;
+}
+
+HRESULT CClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (outer) return CLASS_E_NOAGGREGATION;
+  if (!IsEqualCLSID(clsid_, qel::CLSID_ShutdownButton)) return E_FAIL;
+  CShutdownBtn* button = new (std::nothrow) CShutdownBtn();
+  if (!button) return E_OUTOFMEMORY;
+  HRESULT hr = button->QueryInterface(iid, out);
+  button->Release();
+  return hr;
+}
+
+// A lock would not keep the library loaded anyway: the host decides by the
+// live-object count alone.
+HRESULT CClassFactory::LockServer(BOOL) { return E_NOTIMPL; }
+
+}  // namespace sombrel

@@ -1,0 +1,122 @@
+#include "core/com_server.h"
+
+#include <comcat.h>
+#include <objbase.h>
+#include <olectl.h>
+#include <shlwapi.h>
+
+#include <new>
+
+#include "core/class_factory.h"
+#include "core/module_state.h"
+#include "qel/qel_button.h"
+#include "ui/handle.h"
+#include "ui/plugin_module.h"
+
+namespace sombrel {
+namespace {
+
+// The class identifier as registry text, "{...}" in upper case.
+void ClassIdText(char (&text)[260]) {
+  text[0] = '\0';
+  LPOLESTR wide = nullptr;
+  if (FAILED(::StringFromIID(qel::CLSID_ShutdownButton, &wide)) || !wide) return;
+  if (!::WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof(text), nullptr, nullptr)) text[0] = '\0';
+  IMalloc* allocator = nullptr;
+  if (SUCCEEDED(::CoGetMalloc(1, &allocator)) && allocator) {
+    allocator->Free(wide);
+    allocator->Release();
+  }
+}
+
+struct RegistrationRow {
+  HKEY root;
+  const char* pattern;
+  const char* valueName;  // nullptr: the default value
+  int value;              // which text the row writes
+};
+
+enum { kNoValue, kDisplayNameValue, kLibraryPathValue, kApartmentValue };
+
+const RegistrationRow kRows[] = {
+    {HKEY_CLASSES_ROOT, "CLSID\\%s", nullptr, kDisplayNameValue},
+    {HKEY_CLASSES_ROOT, "CLSID\\%s\\InprocServer32", nullptr, kLibraryPathValue},
+    {HKEY_CLASSES_ROOT, "CLSID\\%s\\InprocServer32", "ThreadingModel", kApartmentValue},
+    {HKEY_LOCAL_MACHINE, "Software\\Ostrel Software\\Wendrik\\plugins\\%s", nullptr, kDisplayNameValue},
+    {HKEY_LOCAL_MACHINE, "Software\\Ostrel Software\\Wendrik\\plugins\\%s\\Langs", nullptr, kNoValue},
+};
+
+bool RecordCategory() {
+  ::CoInitialize(nullptr);
+  bool recorded = false;
+  ICatRegister* categories = nullptr;
+  if (SUCCEEDED(::CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_ICatRegister, reinterpret_cast<void**>(&categories))) &&
+      categories) {
+    CATID category = qel::CATID_QelPlugins;
+    recorded = SUCCEEDED(categories->RegisterClassImplCategories(qel::CLSID_ShutdownButton, 1, &category));
+    categories->Release();
+  }
+  ::CoUninitialize();
+  return recorded;
+}
+
+}  // namespace
+
+HRESULT GetClassObject(REFCLSID clsid, REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (!IsEqualCLSID(clsid, qel::CLSID_ShutdownButton)) return CLASS_E_CLASSNOTAVAILABLE;
+  EnsureSocketsStarted();
+  CClassFactory* factory = new (std::nothrow) CClassFactory(clsid);
+  if (!factory) return E_OUTOFMEMORY;
+  HRESULT hr = factory->QueryInterface(iid, out);
+  factory->Release();
+  return hr;
+}
+
+HRESULT CanUnloadNow() {
+  if (LiveObjects() != 0) return S_FALSE;
+  StopSocketsIfStarted();
+  return S_OK;
+}
+
+HRESULT RegisterServer() {
+  char clsid[260];
+  ClassIdText(clsid);
+  char path[MAX_PATH] = "";
+  ::GetModuleFileNameA(PluginModule(), path, sizeof(path));
+
+  for (const RegistrationRow& row : kRows) {
+    char keyName[512];
+    ::wsprintfA(keyName, row.pattern, clsid);
+    UniqueKey key;
+    if (::RegCreateKeyExA(row.root, keyName, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
+                          key.put(), nullptr) != ERROR_SUCCESS) {
+      continue;
+    }
+    const char* text = nullptr;
+    switch (row.value) {
+      case kDisplayNameValue: text = kDisplayName; break;
+      case kLibraryPathValue: text = path; break;
+      case kApartmentValue: text = "Apartment"; break;
+      default: break;
+    }
+    if (text) {
+      ::RegSetValueExA(key.get(), row.valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                       static_cast<DWORD>(::lstrlenA(text) + 1));
+    }
+  }
+  return RecordCategory() ? S_OK : SELFREG_E_CLASS;
+}
+
+HRESULT UnregisterServer() {
+  char clsid[260];
+  ClassIdText(clsid);
+  char keyName[300];
+  ::wsprintfA(keyName, "CLSID\\%s", clsid);
+  ::SHDeleteKeyA(HKEY_CLASSES_ROOT, keyName);
+  return S_OK;
+}
+
+}  // namespace sombrel

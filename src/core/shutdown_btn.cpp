@@ -1,0 +1,260 @@
+#include "core/shutdown_btn.h"
+
+#include <objbase.h>
+
+#include <cstring>
+
+#include "core/module_state.h"
+#include "ui/plugin_module.h"
+#include "ui/text.h"
+
+namespace sombrel {
+namespace {
+
+// Reads what the stream has, up to size bytes; what is not read keeps its
+// value, so short and truncated streams leave the rest as it was.
+void ReadField(IStream* stream, void* field, ULONG size) {
+  ULONG read = 0;
+  stream->Read(field, size, &read);
+}
+
+// A 260-byte text from a stream may carry no terminator: cut it to the field
+// so nothing later reads past it.
+void ReadTextField(IStream* stream, char (&field)[260]) {
+  ReadField(stream, field, sizeof(field));
+  field[sizeof(field) - 1] = '\0';
+}
+
+void WriteTextField(IStream* stream, const char (&field)[260]) {
+  // Bytes after the terminator carry no meaning and are written as zeros.
+  char out[260] = {};
+  CopyText(out, field);
+  stream->Write(out, sizeof(out), nullptr);
+}
+
+// The module's fixed file version, or false when it has none.
+bool FileVersionOf(HMODULE module, DWORD* ms, DWORD* ls) {
+  char path[MAX_PATH] = "";
+  if (!::GetModuleFileNameA(module, path, sizeof(path))) return false;
+  DWORD ignored = 0;
+  DWORD size = ::GetFileVersionInfoSizeA(path, &ignored);
+  if (size == 0) return false;
+  void* block = ::HeapAlloc(::GetProcessHeap(), 0, size);
+  if (!block) return false;
+  bool ok = false;
+  VS_FIXEDFILEINFO* info = nullptr;
+  UINT infoSize = 0;
+  if (::GetFileVersionInfoA(path, 0, size, block) &&
+      ::VerQueryValueA(block, "\\", reinterpret_cast<void**>(&info), &infoSize) && info &&
+      infoSize >= sizeof(VS_FIXEDFILEINFO)) {
+    *ms = info->dwFileVersionMS;
+    *ls = info->dwFileVersionLS;
+    ok = true;
+  }
+  ::HeapFree(::GetProcessHeap(), 0, block);
+  return ok;
+}
+
+}  // namespace
+
+CShutdownBtn::CShutdownBtn() : resourceModule_(PluginModule()) { ObjectCreated(); }
+
+CShutdownBtn::~CShutdownBtn() {
+  ReleaseIcons();
+  if (host_) host_->SetButtonHotKey(qel::kHotKeyButton, 0, 0);
+  ObjectDestroyed();
+}
+
+HRESULT CShutdownBtn::QueryInterface(REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, qel::IID_IQelButton)) {
+    *out = static_cast<qel::IQelButton*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *out = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG CShutdownBtn::AddRef() { return ++refs_; }
+
+ULONG CShutdownBtn::Release() {
+  if (--refs_ == 0) {
+    delete this;
+    return 0;
+  }
+  return refs_;
+}
+
+HRESULT CShutdownBtn::SaveSettings(IStream* stream) {
+  if (!stream) return S_OK;
+  stream->Write(&streamVersion_, sizeof(streamVersion_), nullptr);
+  stream->Write(&actions_, sizeof(actions_), nullptr);
+  stream->Write(&lastAction_, sizeof(lastAction_), nullptr);
+  WriteTextField(stream, iconLocation_);
+  WriteTextField(stream, skinPath_);
+  stream->Write(&hotKey_, sizeof(hotKey_), nullptr);
+  return S_OK;
+}
+
+HRESULT CShutdownBtn::LoadSettings(IStream* stream) {
+  if (stream) {
+    DWORD version = 0;  // an empty stream counts as version 0
+    ReadField(stream, &version, sizeof(version));
+    ReadField(stream, &actions_, sizeof(actions_));
+    ReadField(stream, &lastAction_, sizeof(lastAction_));
+    if (version <= 1) {
+      iconLocation_[0] = '\0';
+      skinPath_[0] = '\0';
+    } else if (version == 2) {
+      ReadTextField(stream, iconLocation_);
+    } else {
+      ReadTextField(stream, iconLocation_);
+      ReadTextField(stream, skinPath_);
+      ReadField(stream, &hotKey_, sizeof(hotKey_));
+    }
+  }
+  if (host_) host_->SetButtonHotKey(qel::kHotKeyButton, hotKey_, 0);
+  return S_OK;
+}
+
+HRESULT CShutdownBtn::SetButtonRect(const LONG* rect) {
+  if (rect) std::memcpy(rect_, rect, sizeof(rect_));
+  return S_OK;
+}
+
+HRESULT CShutdownBtn::SetHost(qel::IQelButtonHost* host) {
+  host_ = host;
+  return S_OK;
+}
+
+HRESULT CShutdownBtn::SetCookie(DWORD cookie) {
+  cookie_ = cookie;
+  return S_OK;
+}
+
+HRESULT CShutdownBtn::SetState(DWORD state, DWORD* handled) {
+  if (handled) *handled = 1;
+  state_ = state;
+  return S_OK;
+}
+
+HRESULT CShutdownBtn::Paint(HDC, const POINT*, UINT_PTR) { return S_OK; }
+
+HRESULT CShutdownBtn::Reserved1() { return S_OK; }
+HRESULT CShutdownBtn::Reserved2() { return S_OK; }
+HRESULT CShutdownBtn::Reserved3() { return S_OK; }
+HRESULT CShutdownBtn::Reserved4() { return S_FALSE; }
+HRESULT CShutdownBtn::Reserved5() { return S_FALSE; }
+HRESULT CShutdownBtn::Reserved6() { return S_OK; }
+HRESULT CShutdownBtn::Reserved7() { return S_FALSE; }
+
+HRESULT CShutdownBtn::Configure(IStream*) { return S_FALSE; }
+
+HRESULT CShutdownBtn::ExecCommand(DWORD) { return S_OK; }
+
+HRESULT CShutdownBtn::OnClick(UINT_PTR, UINT_PTR) { return S_OK; }
+
+HRESULT CShutdownBtn::SetTitle(const char* title) {
+  CopyText(title_, title);
+  return S_OK;
+}
+
+HRESULT CShutdownBtn::SetResourceModule(UINT_PTR, HMODULE module) {
+  HMODULE chosen = PluginModule();
+  DWORD ms = 0, ls = 0;
+  // Only a language module built for this exact version may supply texts
+  // and templates; anything else could lack ids the dialogs need.
+  if (module && FileVersionOf(module, &ms, &ls) && ms == 0x00010003 && ls == 0) chosen = module;
+  resourceModule_ = chosen;
+  return S_OK;
+}
+
+HRESULT CShutdownBtn::GetDefaultIcon(char* buffer260) {
+  if (!buffer260) return S_OK;
+  if (iconLocation_[0]) {
+    CopyText(buffer260, 260, iconLocation_);
+    return S_OK;
+  }
+  char path[MAX_PATH] = "";
+  ::GetModuleFileNameA(PluginModule(), path, sizeof(path));
+  char location[MAX_PATH + 3];
+  ::wsprintfA(location, "%s,2", path);
+  CopyText(buffer260, 260, location);
+  return S_OK;
+}
+
+HRESULT CShutdownBtn::SetIcon(const char* location) {
+  if (!location) return S_OK;
+  CopyText(iconLocation_, location);
+  ReleaseIcons();
+  if (host_) {
+    host_->NotifyChanged();
+    host_->RefreshButton(qel::kRefreshIcon);
+  }
+  return S_OK;
+}
+
+HRESULT CShutdownBtn::GetInfo(qel::ButtonInfo* info) {
+  if (!info) return S_OK;
+  const DWORD flags = info->flags;
+  if (flags & qel::kInfoWidth) info->width = 32;
+  if (flags & qel::kInfoClearIcon) info->icon = nullptr;
+  if (flags & qel::kInfoIcon) info->icon = hostIcon_;
+  if (flags & qel::kInfoHeight) info->height = 37;
+  if (flags & qel::kInfoTitle) CopyText(info->title, title_);
+  return S_OK;
+}
+
+HRESULT CShutdownBtn::GetProperty(DWORD property, DWORD argument, void* out) {
+  switch (property) {
+    case qel::kPropAlwaysOne:
+    case qel::kPropAlsoOne:
+      if (out) *static_cast<DWORD*>(out) = 1;
+      return S_OK;
+    case qel::kPropButtonRect:
+      if (out) std::memcpy(out, rect_, sizeof(rect_));
+      return S_OK;
+    case qel::kPropDescription:
+      if (out) {
+        auto* record = static_cast<qel::ButtonDescription*>(out);
+        if (!::MultiByteToWideChar(CP_ACP, 0, title_, -1, record->title, 260)) record->title[0] = L'\0';
+        record->hotKey = hotKey_;
+        record->argument = argument;
+      }
+      return S_OK;
+    case qel::kPropNullPointer:
+      if (out) *static_cast<void**>(out) = nullptr;
+      return S_OK;
+    case qel::kPropLargeIcon:
+      if (out) *static_cast<HICON*>(out) = largeIcon_;
+      return S_OK;
+    case qel::kPropTitleCopy:
+      if (out) {
+        int length = ::MultiByteToWideChar(CP_ACP, 0, title_, -1, nullptr, 0);  // with terminator
+        if (length < 1) length = 1;
+        auto* copy = static_cast<WCHAR*>(::CoTaskMemAlloc(static_cast<SIZE_T>(length) * sizeof(WCHAR)));
+        if (copy && !::MultiByteToWideChar(CP_ACP, 0, title_, -1, copy, length)) copy[0] = L'\0';
+        *static_cast<WCHAR**>(out) = copy;
+      }
+      return S_OK;
+    case qel::kPropClick:
+      OnClick(0, 0);
+      return S_OK;
+    case qel::kPropPaintPng:
+      return S_OK;
+    default:
+      return S_FALSE;
+  }
+}
+
+HWND CShutdownBtn::OwnerWindow() const { return host_ ? host_->GetParentWindow() : nullptr; }
+
+void CShutdownBtn::ReleaseIcons() {
+  if (largeIcon_) ::DestroyIcon(largeIcon_);
+  if (hostIcon_) ::DestroyIcon(hostIcon_);
+  largeIcon_ = nullptr;
+  hostIcon_ = nullptr;
+}
+
+}  // namespace sombrel

@@ -1,0 +1,91 @@
+#pragma once
+#include <windows.h>
+
+#include "qel/qel_button.h"
+
+namespace sombrel {
+
+// The button that the host creates and drives: its settings, its saved
+// stream and its answers to the host's queries.
+class CShutdownBtn : public qel::IQelButton {
+ public:
+  // Size of the saved stream: version, actions, last action, two 260-byte
+  // texts, hot key.
+  static constexpr ULONG kStreamSize = 534;
+  static constexpr DWORD kStreamVersion = 4;
+  static constexpr DWORD kDefaultActions = 0xBF;
+  static constexpr DWORD kDefaultLastAction = 0x02;
+
+  CShutdownBtn();
+
+  // IUnknown
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
+  ULONG STDMETHODCALLTYPE AddRef() override;
+  ULONG STDMETHODCALLTYPE Release() override;
+
+  // IQelButton
+  HRESULT STDMETHODCALLTYPE LoadSettings(IStream* stream) override;
+  HRESULT STDMETHODCALLTYPE SaveSettings(IStream* stream) override;
+  HRESULT STDMETHODCALLTYPE SetButtonRect(const LONG* rect) override;
+  HRESULT STDMETHODCALLTYPE SetHost(qel::IQelButtonHost* host) override;
+  HRESULT STDMETHODCALLTYPE SetCookie(DWORD cookie) override;
+  HRESULT STDMETHODCALLTYPE Paint(HDC dc, const POINT* origin, UINT_PTR unused) override;
+  HRESULT STDMETHODCALLTYPE Reserved1() override;
+  HRESULT STDMETHODCALLTYPE Reserved2() override;
+  HRESULT STDMETHODCALLTYPE Reserved3() override;
+  HRESULT STDMETHODCALLTYPE Configure(IStream* stream) override;
+  HRESULT STDMETHODCALLTYPE SetState(DWORD state, DWORD* handled) override;
+  HRESULT STDMETHODCALLTYPE Reserved4() override;
+  HRESULT STDMETHODCALLTYPE Reserved5() override;
+  HRESULT STDMETHODCALLTYPE OnClick(UINT_PTR unused1, UINT_PTR unused2) override;
+  HRESULT STDMETHODCALLTYPE ExecCommand(DWORD command) override;
+  HRESULT STDMETHODCALLTYPE SetTitle(const char* title) override;
+  HRESULT STDMETHODCALLTYPE Reserved6() override;
+  HRESULT STDMETHODCALLTYPE Reserved7() override;
+  HRESULT STDMETHODCALLTYPE SetResourceModule(UINT_PTR unused, HMODULE module) override;
+  HRESULT STDMETHODCALLTYPE GetDefaultIcon(char* buffer260) override;
+  HRESULT STDMETHODCALLTYPE SetIcon(const char* location) override;
+  HRESULT STDMETHODCALLTYPE GetInfo(qel::ButtonInfo* info) override;
+  HRESULT STDMETHODCALLTYPE GetProperty(DWORD property, DWORD argument, void* out) override;
+
+  // Read-only views for the flows and the tests.
+  HMODULE resourceModule() const { return resourceModule_; }
+  DWORD actions() const { return actions_; }
+  DWORD lastAction() const { return lastAction_; }
+  const char* title() const { return title_; }
+  const char* iconLocation() const { return iconLocation_; }
+  const char* skinPath() const { return skinPath_; }
+  WORD hotKey() const { return hotKey_; }
+  DWORD stateValue() const { return state_; }
+  DWORD cookie() const { return cookie_; }
+  qel::IQelButtonHost* host() const { return host_; }
+  bool busy() const { return busy_ != 0; }
+
+ protected:
+  virtual ~CShutdownBtn();
+
+ private:
+  // The owner of the click's and the settings' dialogs.
+  HWND OwnerWindow() const;
+  void ReleaseIcons();
+
+  HMODULE resourceModule_;
+  DWORD streamVersion_ = kStreamVersion;
+  char title_[256] = "";
+  DWORD state_ = 0;
+  DWORD cookie_ = 0;
+  LONG rect_[4] = {0, 0, 0, 0};
+  qel::IQelButtonHost* host_ = nullptr;  // not counted: the host outlives its buttons
+  DWORD actions_ = kDefaultActions;
+  DWORD lastAction_ = kDefaultLastAction;
+  char iconLocation_[260] = "";
+  HICON hostIcon_ = nullptr;
+  int hostIconSize_ = 0;
+  char skinPath_[260] = "";
+  WORD hotKey_ = 0;
+  HICON largeIcon_ = nullptr;
+  LONG busy_ = 0;
+  ULONG refs_ = 1;
+};
+
+}  // namespace sombrel

@@ -1,0 +1,69 @@
+// Images: decoded through the Windows Imaging Component, held as 32-bit
+// pixels, and drawn with their alpha through premultiplied bitmaps.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+namespace sombrel {
+
+// Format codes of the loading calls. Data is always decoded by its content
+// (PNG, BMP, GIF, JPEG, ICO); the code only says what the caller expects.
+enum ImageFormat : int {
+  kImageFormatUnknown = 0,
+  kImageFormatPng = 4,
+};
+
+class CImage {
+ public:
+  explicit CImage(int format = kImageFormatUnknown);
+  ~CImage();
+  CImage(const CImage&) = delete;
+  CImage& operator=(const CImage&) = delete;
+
+  // Loads a file or a resource (a handle from FindResourceA(module, id, "PNG"));
+  // false, and an invalid image, when the data is not a decodable image.
+  bool Load(const char* path, int format = kImageFormatPng);
+  bool LoadResource(HRSRC resource, int format, HMODULE module);
+  // FindResourceA(module, MAKEINTRESOURCE(id), "PNG") and LoadResource.
+  bool LoadPngResource(HMODULE module, int id);
+
+  int GetWidth() const;
+  int GetHeight() const;
+  bool IsValid() const;
+
+  // Copies [left, right) x [top, bottom), counted from the top-left pixel,
+  // clamped to the image, alpha included; false when nothing is left.
+  bool Crop(int left, int top, int right, int bottom, CImage* dest) const;
+  bool Crop(const RECT& rect, CImage* dest) const;
+
+  void Destroy();
+
+  // The pixels of a bitmap (opaque); palette unused.
+  bool CreateFromHBITMAP(HBITMAP bitmap, HPALETTE palette = nullptr);
+
+  // Bilinear resampling in place (mode 0).
+  bool Resample(int width, int height, int mode = 0);
+
+  // Plain drawing, the fallback of DrawAlpha: cx/cy <= 0 mean the image's own
+  // size; clip limits the destination; smooth selects HALFTONE stretching.
+  int Draw(HDC dc, int x, int y, int cx = -1, int cy = -1, const RECT* clip = nullptr,
+           bool smooth = false) const;
+
+  // A bottom-up 32-bit DIB section with premultiplied colours, or null.
+  HBITMAP CreatePremultipliedBitmap() const;
+  // Blends the image at (x, y); 1 when blended, 0 after the fallback.
+  int DrawAlpha(HDC dc, int x, int y, int cx = -1, int cy = -1, const RECT* clip = nullptr,
+                bool smooth = false) const;
+  int DrawAlphaRect(HDC dc, const RECT& rect) const;
+
+  // Global opacity used as SourceConstantAlpha; 255 for every image made here.
+  BYTE GetOpacity() const { return 255; }
+
+ private:
+  // Implementation-defined storage (see image.cpp).
+  struct Data;
+  Data* data_ = nullptr;
+};
+
+}  // namespace sombrel

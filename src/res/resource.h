@@ -1,0 +1,65 @@
+// Resource ids of the library: dialogs, controls, strings and pictures.
+#pragma once
+
+// Dialog templates
+#define IDD_SETTINGS 1006
+#define IDD_CONFIRM 1007
+#define IDD_PANEL 1010
+#define IDD_ABOUT 1036
+
+// Group icon of the button
+#define IDI_BUTTON 1009
+
+// Pictures, resource type "PNG"
+#define IDP_ICON_SHEET 1030
+#define IDP_BACKGROUND 1031
+#define IDP_CAPTION 1032
+#define IDP_LOGO 1033
+#define IDP_CANCEL 1035
+#define IDP_ABOUT 1037
+#define IDP_CONFIRM 1038
+
+// Confirmation dialog controls
+#define IDC_CONFIRM_PICTURE 1034
+#define IDC_CONFIRM_TEXT 1008
+
+// Settings dialog controls
+#define IDC_ABOUT 3
+#define IDC_ASK_CONFIRMATION 1005
+#define IDC_TURN_OFF 1007
+#define IDC_RESTART 1008
+#define IDC_STAND_BY 1009
+#define IDC_HIBERNATE 1010
+#define IDC_LOG_OFF 1011
+#define IDC_SWITCH_USER 1012
+#define IDC_MORE_SKINS 1017
+#define IDC_SKIN_LIST 1029
+#define IDC_PREVIEW 1030
+#define IDC_HOTKEY 1033
+
+// About dialog controls
+#define IDC_ABOUT_PICTURE 1031
+#define IDC_ABOUT_VERSION 1032
+
+// Strings: tooltips
+#define IDS_TIP_TURN_OFF 1
+#define IDS_TIP_RESTART 107
+#define IDS_TIP_LOG_OFF 108
+#define IDS_TIP_STAND_BY 109
+#define IDS_TIP_HIBERNATE 110
+#define IDS_TIP_SWITCH_USER 112
+#define IDS_TIP_CANCEL 113
+// Strings: questions
+#define IDS_ASK_LOG_OFF 102
+#define IDS_ASK_RESTART 103
+#define IDS_ASK_TURN_OFF 104
+#define IDS_ASK_STAND_BY 105
+#define IDS_ASK_HIBERNATE 106
+#define IDS_ASK_SWITCH_USER 114
+// Strings: labels of the built-in skin
+#define IDS_LABEL_SWITCH_USER 111
+#define IDS_LABEL_TURN_OFF 32795
+#define IDS_LABEL_RESTART 32796
+#define IDS_LABEL_STAND_BY 32797
+#define IDS_LABEL_HIBERNATE 32798
+#define IDS_LABEL_LOG_OFF 32799

@@ -1,0 +1,14 @@
+#include "ui/text.h"
+
+namespace sombrel {
+
+void CopyText(char* dest, size_t size, const char* src) {
+  if (!dest || size == 0) return;
+  size_t i = 0;
+  if (src) {
+    for (; i + 1 < size && src[i]; ++i) dest[i] = src[i];
+  }
+  dest[i] = '\0';
+}
+
+}  // namespace sombrel

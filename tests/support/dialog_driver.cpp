@@ -1,0 +1,93 @@
+#include "support/dialog_driver.h"
+
+#include <vector>
+
+namespace testing_support {
+namespace {
+thread_local DialogDriver* t_driver = nullptr;
+
+BOOL CALLBACK CollectDialogs(HWND window, LPARAM param) {
+  char cls[32] = "";
+  ::GetClassNameA(window, cls, sizeof(cls));
+  if (lstrcmpA(cls, "#32770") == 0 && ::IsWindowVisible(window)) {
+    reinterpret_cast<std::vector<HWND>*>(param)->push_back(window);
+  }
+  return TRUE;
+}
+
+std::vector<HWND> ThreadDialogs() {
+  std::vector<HWND> found;
+  ::EnumThreadWindows(::GetCurrentThreadId(), CollectDialogs, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+}  // namespace
+
+DialogDriver::DialogDriver(Step step, UINT intervalMs, UINT watchdogMs)
+    : step_(std::move(step)), started_(::GetTickCount()), watchdogMs_(watchdogMs) {
+  t_driver = this;
+  timer_ = ::SetTimer(nullptr, 0, intervalMs, &DialogDriver::OnTimer);
+}
+
+DialogDriver::~DialogDriver() {
+  if (timer_) ::KillTimer(nullptr, timer_);
+  if (t_driver == this) t_driver = nullptr;
+}
+
+void CALLBACK DialogDriver::OnTimer(HWND, UINT, UINT_PTR, DWORD) {
+  if (t_driver) t_driver->Tick();
+}
+
+void DialogDriver::Tick() {
+  if (::GetTickCount() - started_ >= watchdogMs_) {
+    // Still open after the watchdog's time: close it so the test ends.
+    for (HWND dialog : ThreadDialogs()) {
+      timedOut_ = true;
+      ::EndDialog(dialog, -2);
+    }
+    return;
+  }
+  if (!done_) done_ = step_(tick_++);
+}
+
+HWND FindThreadDialog() {
+  std::vector<HWND> dialogs = ThreadDialogs();
+  if (dialogs.empty()) return nullptr;
+  // EnumThreadWindows lists in Z order: the first is the topmost.
+  return dialogs.front();
+}
+
+std::string WindowText(HWND window) {
+  char text[1024] = "";
+  ::GetWindowTextA(window, text, sizeof(text));
+  return text;
+}
+
+std::string ControlText(HWND dialog, int id) { return WindowText(::GetDlgItem(dialog, id)); }
+
+std::string ClassOf(HWND window) {
+  char cls[256] = "";
+  ::GetClassNameA(window, cls, sizeof(cls));
+  return cls;
+}
+
+void PressKey(HWND dialog, UINT vk) {
+  HWND target = ::GetFocus();
+  if (!target || (target != dialog && !::IsChild(dialog, target))) target = dialog;
+  UINT scan = ::MapVirtualKeyA(vk, MAPVK_VK_TO_VSC);
+  ::PostMessageA(target, WM_KEYDOWN, vk, 1 | (scan << 16));
+  ::PostMessageA(target, WM_KEYUP, vk, 1 | (scan << 16) | (1u << 30) | (1u << 31));
+}
+
+void PumpMessages(DWORD ms) {
+  DWORD start = ::GetTickCount();
+  MSG msg;
+  while (::GetTickCount() - start < ms) {
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+    ::Sleep(5);
+  }
+}
+
+}  // namespace testing_support
