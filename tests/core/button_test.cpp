@@ -1,0 +1,324 @@
+// The button object as the host sees it: its stream, its info record and
+// its properties.
+#include <gtest/gtest.h>
+#include <objbase.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/module_state.h"
+#include "core/shutdown_btn.h"
+#include "support/host_double.h"
+#include "support/memory_stream.h"
+#include "ui/plugin_module.h"
+
+using sombrel::CShutdownBtn;
+using testing_support::HostCall;
+using testing_support::HostDouble;
+using testing_support::MemoryStream;
+using testing_support::PutText;
+using testing_support::PutU16;
+using testing_support::PutU32;
+using testing_support::StreamBytes;
+
+namespace {
+
+struct ButtonRef {
+  CShutdownBtn* p = new CShutdownBtn();
+  ~ButtonRef() {
+    if (p) p->Release();
+  }
+  CShutdownBtn* operator->() const { return p; }
+};
+
+std::vector<unsigned char> Saved(CShutdownBtn* button) {
+  IStream* s = MemoryStream();
+  button->SaveSettings(s);
+  auto bytes = StreamBytes(s);
+  s->Release();
+  return bytes;
+}
+
+void Load(CShutdownBtn* button, const std::vector<unsigned char>& bytes) {
+  IStream* s = MemoryStream(bytes);
+  button->LoadSettings(s);
+  s->Release();
+}
+
+// A stream with the given version whose every field is set.
+std::vector<unsigned char> FullStream(DWORD version, const char* icon = "C:\\icons\\x.ico,3",
+                                      const char* skin = "Blue\\sombrelskin.ini", WORD hotKey = 0x0651) {
+  std::vector<unsigned char> b;
+  PutU32(b, version);
+  PutU32(b, 0x05);
+  PutU32(b, 0x04);
+  PutText(b, icon, 260);
+  PutText(b, skin, 260);
+  PutU16(b, hotKey);
+  return b;
+}
+
+// Gives the button non-default texts and hot key, so a load shows what it
+// clears, reads or keeps.
+void Prime(CShutdownBtn* button) {
+  Load(button, FullStream(4, "old.ico", "Old\\sombrelskin.ini", 0x0241));
+}
+
+}  // namespace
+
+TEST(ButtonStream, NewButtonSavesTheDefaults) {
+  ButtonRef b;
+  std::vector<unsigned char> expected;
+  PutU32(expected, 4);
+  PutU32(expected, 0xBF);
+  PutU32(expected, 2);
+  PutText(expected, "", 260);
+  PutText(expected, "", 260);
+  PutU16(expected, 0);
+  ASSERT_EQ(expected.size(), 534u);
+  EXPECT_EQ(Saved(b.p), expected);
+}
+
+TEST(ButtonStream, RoundTripWritesZerosAfterTheTerminator) {
+  ButtonRef a;
+  Load(a.p, FullStream(4));
+  auto bytes = Saved(a.p);
+  EXPECT_EQ(bytes, FullStream(4));
+  ButtonRef b;
+  Load(b.p, bytes);
+  EXPECT_STREQ(b->iconLocation(), "C:\\icons\\x.ico,3");
+  EXPECT_STREQ(b->skinPath(), "Blue\\sombrelskin.ini");
+  EXPECT_EQ(b->hotKey(), 0x0651);
+}
+
+struct VersionCase {
+  const char* name;
+  std::vector<unsigned char> stream;
+  DWORD actions, lastAction;
+  const char* icon;
+  const char* skin;
+  WORD hotKey;
+};
+
+TEST(ButtonStream, VersionRules) {
+  auto cut = [](std::vector<unsigned char> v, size_t n) {
+    v.resize(n);
+    return v;
+  };
+  const VersionCase cases[] = {
+      // Old versions know no texts: both become empty, the hot key stays.
+      {"v0", cut(FullStream(0), 12), 5, 4, "", "", 0x0241},
+      {"v1", cut(FullStream(1), 12), 5, 4, "", "", 0x0241},
+      {"v1 with trailing bytes", FullStream(1), 5, 4, "", "", 0x0241},
+      // Version 2 adds the icon location only.
+      {"v2", cut(FullStream(2), 272), 5, 4, "C:\\icons\\x.ico,3", "Old\\sombrelskin.ini", 0x0241},
+      {"v3", FullStream(3), 5, 4, "C:\\icons\\x.ico,3", "Blue\\sombrelskin.ini", 0x0651},
+      {"v4", FullStream(4), 5, 4, "C:\\icons\\x.ico,3", "Blue\\sombrelskin.ini", 0x0651},
+      {"v5 reads as v4", FullStream(5), 5, 4, "C:\\icons\\x.ico,3", "Blue\\sombrelskin.ini", 0x0651},
+      {"huge version compares unsigned", FullStream(0x80000000u), 5, 4, "C:\\icons\\x.ico,3",
+       "Blue\\sombrelskin.ini", 0x0651},
+      // An empty stream is version 0: numbers kept, texts cleared.
+      {"empty", {}, 5, 4, "", "", 0x0241},
+      // Cut before the skin path: icon read, the rest unchanged.
+      {"v4 cut after icon", cut(FullStream(4), 272), 5, 4, "C:\\icons\\x.ico,3", "Old\\sombrelskin.ini", 0x0241},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ButtonRef b;
+    Prime(b.p);
+    Load(b.p, c.stream);
+    EXPECT_EQ(b->actions(), c.actions);
+    EXPECT_EQ(b->lastAction(), c.lastAction);
+    EXPECT_STREQ(b->iconLocation(), c.icon);
+    EXPECT_STREQ(b->skinPath(), c.skin);
+    EXPECT_EQ(b->hotKey(), c.hotKey);
+  }
+}
+
+TEST(ButtonStream, EmptyStreamKeepsTheDefaults) {
+  ButtonRef b;
+  Load(b.p, {});
+  EXPECT_EQ(b->actions(), 0xBFu);
+  EXPECT_EQ(b->lastAction(), 2u);
+}
+
+TEST(ButtonStream, CutHeaderKeepsTheBytesNotRead) {
+  ButtonRef b;  // actions 0xBF, last action 2
+  std::vector<unsigned char> s;
+  PutU32(s, 4);
+  s.push_back(0x11);
+  s.push_back(0x22);  // half of actions
+  Load(b.p, s);
+  EXPECT_EQ(b->actions(), 0x2211u);  // low bytes read, high bytes as they were (0)
+  EXPECT_EQ(b->lastAction(), 2u);
+}
+
+TEST(ButtonStream, UnterminatedTextsAreCutToTheirField) {
+  std::vector<unsigned char> s;
+  PutU32(s, 4);
+  PutU32(s, 1);
+  PutU32(s, 1);
+  s.insert(s.end(), 260, 'a');  // no terminator
+  s.insert(s.end(), 260, 'b');
+  PutU16(s, 0x0241);
+  ButtonRef b;
+  Load(b.p, s);
+  EXPECT_EQ(std::string(b->iconLocation()), std::string(259, 'a'));
+  EXPECT_EQ(std::string(b->skinPath()), std::string(259, 'b'));
+  EXPECT_EQ(b->hotKey(), 0x0241);
+  // What is saved again is terminated too.
+  auto saved = Saved(b.p);
+  EXPECT_EQ(saved[12 + 259], 0);
+  EXPECT_EQ(saved[272 + 259], 0);
+}
+
+TEST(ButtonStream, LoadBindsTheHotKeyThroughTheHost) {
+  HostDouble host;
+  ButtonRef b;
+  b->SetHost(&host);
+  Load(b.p, FullStream(4));
+  Load(b.p, FullStream(4, "", "", 0));
+  EXPECT_EQ(host.calls, (std::vector<HostCall>{{"SetButtonHotKey", {2, 0x0651, 0}}, {"SetButtonHotKey", {2, 0, 0}}}));
+}
+
+TEST(ButtonLifecycle, DestructorReleasesTheHotKeyAndTheLiveCount) {
+  HostDouble host;
+  long before = sombrel::LiveObjects();
+  auto* b = new CShutdownBtn();
+  EXPECT_EQ(sombrel::LiveObjects(), before + 1);
+  b->SetHost(&host);
+  EXPECT_EQ(b->AddRef(), 2u);
+  EXPECT_EQ(b->Release(), 1u);
+  EXPECT_TRUE(host.calls.empty());
+  EXPECT_EQ(b->Release(), 0u);
+  EXPECT_EQ(host.calls, (std::vector<HostCall>{{"SetButtonHotKey", {2, 0, 0}}}));
+  EXPECT_EQ(sombrel::LiveObjects(), before);
+}
+
+TEST(ButtonLifecycle, QueryInterface) {
+  ButtonRef b;
+  void* out = reinterpret_cast<void*>(1);
+  EXPECT_EQ(b->QueryInterface(IID_IClassFactory, &out), E_NOINTERFACE);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(b->QueryInterface(qel::IID_IQelButton, &out), S_OK);
+  EXPECT_EQ(out, static_cast<qel::IQelButton*>(b.p));
+  EXPECT_EQ(b->QueryInterface(IID_IUnknown, &out), S_OK);
+  EXPECT_EQ(b->Release(), 2u);
+  EXPECT_EQ(b->Release(), 1u);
+}
+
+TEST(ButtonValues, StoredValuesAndReservedSlots) {
+  ButtonRef b;
+  DWORD handled = 0;
+  EXPECT_EQ(b->SetState(7, &handled), S_OK);
+  EXPECT_EQ(handled, 1u);
+  EXPECT_EQ(b->stateValue(), 7u);
+  EXPECT_EQ(b->SetCookie(0xC00C1E), S_OK);
+  EXPECT_EQ(b->cookie(), 0xC00C1Eu);
+  const LONG rect[4] = {1, 2, 33, 44};
+  EXPECT_EQ(b->SetButtonRect(rect), S_OK);
+  LONG back[5] = {0, 0, 0, 0, 0x5A5A};
+  EXPECT_EQ(b->GetProperty(2, 0, back), S_OK);
+  EXPECT_EQ(std::memcmp(back, rect, sizeof(rect)), 0);
+  EXPECT_EQ(back[4], 0x5A5A);
+  EXPECT_EQ(b->Reserved1(), S_OK);
+  EXPECT_EQ(b->Reserved2(), S_OK);
+  EXPECT_EQ(b->Reserved3(), S_OK);
+  EXPECT_EQ(b->Reserved4(), S_FALSE);
+  EXPECT_EQ(b->Reserved5(), S_FALSE);
+  EXPECT_EQ(b->Reserved6(), S_OK);
+  EXPECT_EQ(b->Reserved7(), S_FALSE);
+}
+
+TEST(ButtonValues, LongTextsAreCutToTheirFields) {
+  ButtonRef b;
+  std::string longTitle(400, 't');
+  b->SetTitle(longTitle.c_str());
+  EXPECT_EQ(std::string(b->title()), std::string(255, 't'));
+  std::string longIcon(400, 'i');
+  b->SetIcon(longIcon.c_str());
+  EXPECT_EQ(std::string(b->iconLocation()), std::string(259, 'i'));
+}
+
+TEST(ButtonInfo, FlagsInTheirOrder) {
+  ButtonRef b;
+  b->SetTitle("Sombrel");
+  qel::ButtonInfo info;
+  std::memset(&info, 0xCC, sizeof(info));
+  info.flags = 0x01 | 0x02 | 0x08 | 0x40;
+  EXPECT_EQ(b->GetInfo(&info), S_OK);
+  EXPECT_EQ(info.width, 32u);
+  EXPECT_EQ(info.height, 37u);
+  EXPECT_EQ(info.icon, nullptr);
+  EXPECT_STREQ(info.title, "Sombrel");
+  // Untouched fields keep what the host had there.
+  EXPECT_EQ(info.reserved[0], 0xCCCCCCCCu);
+
+  std::memset(&info, 0xCC, sizeof(info));
+  info.flags = 0x40;
+  b->GetInfo(&info);
+  EXPECT_EQ(info.width, 0xCCCCCCCCu);
+  EXPECT_EQ(reinterpret_cast<UINT_PTR>(info.icon), static_cast<UINT_PTR>(0xCCCCCCCCCCCCCCCCull));
+}
+
+TEST(ButtonProperties, Table) {
+  ButtonRef b;
+  b->SetTitle("Sombrel");
+  Load(b.p, FullStream(4, "", "", 0x0652));
+
+  struct Case {
+    DWORD number;
+    HRESULT result;
+  };
+  for (Case c : {Case{1, S_OK}, Case{5, S_OK}, Case{3, S_FALSE}, Case{0, S_FALSE}, Case{6, S_FALSE},
+                 Case{21, S_FALSE}, Case{26, S_FALSE}, Case{30, S_FALSE}, Case{0xFFFFFFFF, S_FALSE}}) {
+    SCOPED_TRACE(c.number);
+    DWORD out[4] = {0xAAAA, 0xAAAA, 0xAAAA, 0xAAAA};
+    EXPECT_EQ(b->GetProperty(c.number, 0, out), c.result);
+    EXPECT_EQ(out[0], c.result == S_OK ? 1u : 0xAAAAu);
+    EXPECT_EQ(out[1], 0xAAAAu);
+  }
+
+  qel::ButtonDescription d;
+  std::memset(&d, 0xEE, sizeof(d));
+  EXPECT_EQ(b->GetProperty(4, 0x1234, &d), S_OK);
+  EXPECT_EQ(d.reserved, 0xEEEEEEEEu);
+  EXPECT_EQ(std::wstring(d.title), L"Sombrel");
+  EXPECT_EQ(d.hotKey, 0x0652);
+  EXPECT_EQ(d.argument, 0x1234u);
+
+  void* p = reinterpret_cast<void*>(1);
+  EXPECT_EQ(b->GetProperty(22, 0, &p), S_OK);
+  EXPECT_EQ(p, nullptr);
+
+  WCHAR* copy = nullptr;
+  EXPECT_EQ(b->GetProperty(24, 0, &copy), S_OK);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(std::wstring(copy), L"Sombrel");
+  ::CoTaskMemFree(copy);
+}
+
+TEST(ButtonDefaultIcon, LibraryPathWithIndexTwoOrTheLocation) {
+  ButtonRef b;
+  char buffer[260];
+  char module[MAX_PATH];
+  ::GetModuleFileNameA(sombrel::PluginModule(), module, sizeof(module));
+  EXPECT_EQ(b->GetDefaultIcon(buffer), S_OK);
+  EXPECT_EQ(std::string(buffer), std::string(module) + ",2");
+  b->SetIcon("D:\\pictures\\power.PNG");
+  b->GetDefaultIcon(buffer);
+  EXPECT_STREQ(buffer, "D:\\pictures\\power.PNG");
+  EXPECT_EQ(b->GetDefaultIcon(nullptr), S_OK);
+}
+
+TEST(ButtonDefaultIcon, SetIconTellsTheHost) {
+  HostDouble host;
+  ButtonRef b;
+  b->SetHost(&host);
+  b->SetIcon("shell32.dll,3");
+  EXPECT_EQ(host.Names(), (std::vector<std::string>{"NotifyChanged", "RefreshButton"}));
+  EXPECT_EQ(host.calls[1].args, std::vector<DWORD>{2});
+  host.Clear();
+  b->SetIcon(nullptr);
+  EXPECT_TRUE(host.calls.empty());
+}
