@@ -322,3 +322,26 @@ TEST(ButtonDefaultIcon, SetIconTellsTheHost) {
   b->SetIcon(nullptr);
   EXPECT_TRUE(host.calls.empty());
 }
+
+TEST(ButtonResourceModule, OnlyVersionOneThreeZeroZeroIsAccepted) {
+  struct Case {
+    const char* file;
+    bool accepted;
+  } cases[] = {
+      {"language_1300.dll", true},
+      {"language_1301.dll", false},
+      {"language_none.dll", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    HMODULE module = ::LoadLibraryA(c.file);
+    ASSERT_NE(module, nullptr);
+    ButtonRef b;
+    EXPECT_EQ(b->SetResourceModule(0, module), S_OK);
+    EXPECT_EQ(b->resourceModule(), c.accepted ? module : sombrel::PluginModule());
+    // NULL always selects the plug-in's own module again.
+    EXPECT_EQ(b->SetResourceModule(0, nullptr), S_OK);
+    EXPECT_EQ(b->resourceModule(), sombrel::PluginModule());
+    ::FreeLibrary(module);
+  }
+}

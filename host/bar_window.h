@@ -1,0 +1,39 @@
+// The bar: a small top-most window with one button slot.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "qel/qel_button.h"
+
+struct BarOptions {
+  int iconSize = 32;
+  bool useCom = false;
+  std::string settingsPath;
+  std::string screensDir;   // headless demo: write pictures here and exit
+  std::string clickShot;    // with screensDir: click, capture the dialog as NAME.png, dismiss it
+};
+
+class BarWindow {
+ public:
+  explicit BarWindow(const BarOptions& options) : options_(options) {}
+  bool Create(qel::IQelButton* button);
+  HWND window() const { return window_; }
+  POINT ButtonOrigin() const { return {kPadding, kPadding}; }
+  void Repaint() { ::InvalidateRect(window_, nullptr, TRUE); }
+  void Click();
+
+ private:
+  static constexpr int kPadding = 6;
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static void CALLBACK OnDialogTimer(HWND, UINT, UINT_PTR, DWORD);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void Paint(HDC dc);
+  void ShowMenu(POINT screenPoint);
+  void RunScreens();
+
+  BarOptions options_;
+  HWND window_ = nullptr;
+  qel::IQelButton* button_ = nullptr;
+  bool pressed_ = false;
+};

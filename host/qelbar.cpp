@@ -1,0 +1,133 @@
+// qelbar: a demo launch bar that loads the Sombrel plug-in the way the real
+// bar does and gives it one button slot.
+//
+//   qelbar.exe [--icon-size N] [--com] [--settings FILE] [--screens DIR [--click NAME]]
+//
+// Without --com the plug-in is loaded from the bar's own folder through its
+// DllGetClassObject; with --com it is created by class id, which needs
+// "regsvr32 sombrel.dll" first.
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+#include <shlwapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "bar_window.h"
+#include "host_callbacks.h"
+#include "qel/qel_button.h"
+
+namespace {
+
+std::string ExeFolder() {
+  char path[MAX_PATH] = "";
+  ::GetModuleFileNameA(nullptr, path, sizeof(path));
+  ::PathRemoveFileSpecA(path);
+  return path;
+}
+
+std::string DefaultSettingsPath() {
+  char folder[MAX_PATH] = "";
+  if (FAILED(::SHGetFolderPathA(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, folder))) return "qelbar.dat";
+  std::string dir = std::string(folder) + "\\Sombrel";
+  ::CreateDirectoryA(dir.c_str(), nullptr);
+  return dir + "\\qelbar.dat";
+}
+
+bool ParseOptions(int argc, char** argv, BarOptions* o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&](std::string* out) {
+      if (i + 1 >= argc) return false;
+      *out = argv[++i];
+      return true;
+    };
+    std::string value;
+    if (a == "--com") {
+      o->useCom = true;
+    } else if (a == "--icon-size" && next(&value)) {
+      o->iconSize = std::atoi(value.c_str());
+      if (o->iconSize < 8 || o->iconSize > 256) return false;
+    } else if (a == "--settings" && next(&value)) {
+      o->settingsPath = value;
+    } else if (a == "--screens" && next(&value)) {
+      o->screensDir = value;
+    } else if (a == "--click" && next(&value)) {
+      o->clickShot = value;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+qel::IQelButton* CreateButton(bool useCom, HMODULE* library) {
+  qel::IQelButton* button = nullptr;
+  if (useCom) {
+    ::CoCreateInstance(qel::CLSID_ShutdownButton, nullptr, CLSCTX_INPROC_SERVER, qel::IID_IQelButton,
+                       reinterpret_cast<void**>(&button));
+    return button;
+  }
+  std::string path = ExeFolder() + "\\sombrel.dll";
+  *library = ::LoadLibraryA(path.c_str());
+  if (!*library) return nullptr;
+  using GetClassObjectFn = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
+  auto getClassObject = reinterpret_cast<GetClassObjectFn>(::GetProcAddress(*library, "DllGetClassObject"));
+  IClassFactory* factory = nullptr;
+  if (getClassObject &&
+      SUCCEEDED(getClassObject(qel::CLSID_ShutdownButton, IID_IClassFactory, reinterpret_cast<void**>(&factory)))) {
+    factory->CreateInstance(nullptr, qel::IID_IQelButton, reinterpret_cast<void**>(&button));
+    factory->Release();
+  }
+  return button;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  BarOptions options;
+  if (!ParseOptions(argc, argv, &options)) {
+    std::fprintf(stderr, "usage: qelbar [--icon-size N] [--com] [--settings FILE] [--screens DIR [--click NAME]]\n");
+    return 2;
+  }
+  if (options.settingsPath.empty()) options.settingsPath = DefaultSettingsPath();
+
+  ::CoInitialize(nullptr);
+  HMODULE library = nullptr;
+  qel::IQelButton* button = CreateButton(options.useCom, &library);
+  if (!button) {
+    std::fprintf(stderr, "qelbar: could not create the Sombrel button%s\n",
+                 options.useCom ? " (is sombrel.dll registered?)" : "");
+    ::CoUninitialize();
+    return 1;
+  }
+
+  BarWindow bar(options);
+  HostCallbacks host(&bar, static_cast<DWORD>(options.iconSize), options.settingsPath);
+  int code = 1;
+  if (bar.Create(button)) {
+    host.SetButton(button);
+    button->SetHost(&host);
+    button->SetTitle("Sombrel");
+    host.LoadInto(button);
+    bar.Repaint();
+    MSG msg;
+    while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+    code = 0;
+  }
+  host.SetButton(nullptr);
+  button->Release();
+  if (library) {
+    using CanUnloadFn = HRESULT(STDAPICALLTYPE*)();
+    auto canUnload = reinterpret_cast<CanUnloadFn>(::GetProcAddress(library, "DllCanUnloadNow"));
+    if (!canUnload || canUnload() == S_OK) ::FreeLibrary(library);
+  }
+  ::CoUninitialize();
+  return code;
+}

@@ -1,0 +1,7 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+// Saves what the screen shows inside the window's rectangle as a PNG file.
+bool SaveWindowPng(HWND window, const std::string& path);
