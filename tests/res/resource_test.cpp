@@ -248,8 +248,10 @@ TEST_F(Resources, DialogTemplatesCreateWithTheirControls) {
       EXPECT_TRUE(actual & WS_CHILD);
       // Buttons and statics keep their type bits; the combo box adds its own.
       EXPECT_EQ(actual & kStyleMask, row.style & kStyleMask) << std::hex << actual;
-      RECT expected = {row.x, row.y, row.x + row.w, row.y + row.h};
-      ::MapDialogRect(dialog, &expected);
+      // The dialog manager maps position and size separately.
+      RECT units = {row.x, row.y, row.w, row.h};
+      ::MapDialogRect(dialog, &units);
+      RECT expected = {units.left, units.top, units.left + units.right, units.top + units.bottom};
       RECT r{};
       ::GetWindowRect(c, &r);
       ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
