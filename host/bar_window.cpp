@@ -36,14 +36,15 @@ bool BarWindow::Create(qel::IQelButton* button) {
   ::RegisterClassA(&wc);
 
   const int side = options_.iconSize + 2 * kPadding;
-  RECT r = {0, 0, side, side};
+  // Room for a few slots, as on a real bar; the plug-in has the first.
+  RECT r = {0, 0, side * 4 < 160 ? 160 : side * 4, side};
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
   const DWORD exStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
   ::AdjustWindowRectEx(&r, style, FALSE, exStyle);
   RECT work{};
   ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   const int w = r.right - r.left, h = r.bottom - r.top;
-  window_ = ::CreateWindowExA(exStyle, kClassName, "qelbar", style, work.right - w - 16, work.bottom - h - 16, w, h,
+  window_ = ::CreateWindowExA(exStyle, kClassName, "qelbar - Sombrel demo", style, work.right - w - 16, work.bottom - h - 16, w, h,
                               nullptr, nullptr, wc.hInstance, this);
   if (!window_) return false;
   ::ShowWindow(window_, SW_SHOWNORMAL);
