@@ -5,6 +5,10 @@
 #include <cstring>
 
 #include "core/module_state.h"
+#include "panel/run_panel.h"
+#include "power/ask_shutdown_dlg.h"
+#include "power/execute_action.h"
+#include "power/shutdown_action.h"
 #include "ui/plugin_module.h"
 #include "ui/text.h"
 
@@ -139,8 +143,6 @@ HRESULT CShutdownBtn::SetState(DWORD state, DWORD* handled) {
   return S_OK;
 }
 
-HRESULT CShutdownBtn::Paint(HDC, const POINT*, UINT_PTR) { return S_OK; }
-
 HRESULT CShutdownBtn::Reserved1() { return S_OK; }
 HRESULT CShutdownBtn::Reserved2() { return S_OK; }
 HRESULT CShutdownBtn::Reserved3() { return S_OK; }
@@ -153,7 +155,35 @@ HRESULT CShutdownBtn::Configure(IStream*) { return S_FALSE; }
 
 HRESULT CShutdownBtn::ExecCommand(DWORD) { return S_OK; }
 
-HRESULT CShutdownBtn::OnClick(UINT_PTR, UINT_PTR) { return S_OK; }
+HRESULT CShutdownBtn::OnClick(UINT_PTR, UINT_PTR) {
+  // The dialogs below run nested message loops in which the host may report
+  // another click; that one is turned away.
+  if (busy_) return S_OK;
+  busy_ = 1;
+
+  int offered = 0;
+  for (DWORD bits = actions_ & kActionFlags; bits; bits &= bits - 1) ++offered;
+  const DWORD single = actions_ & ~static_cast<DWORD>(kAskConfirmation | kCancel);
+  DWORD chosen = 0;
+  bool haveChoice = false;
+  if (offered >= 2) {
+    haveChoice = RunPanel(OwnerWindow(), resourceModule_, actions_, skinPath_, &chosen);
+  } else if (offered == 1) {
+    haveChoice = !(actions_ & kAskConfirmation) || RunConfirmation(OwnerWindow(), resourceModule_, actions_);
+    chosen = single;
+  }
+
+  if (haveChoice) {
+    // The host saves the choice before the session may end.
+    if (chosen != lastAction_) {
+      lastAction_ = chosen;
+      if (host_) host_->NotifyChanged();
+    }
+    ExecuteAction(chosen);
+  }
+  busy_ = 0;
+  return S_OK;
+}
 
 HRESULT CShutdownBtn::SetTitle(const char* title) {
   CopyText(title_, title);
@@ -200,7 +230,7 @@ HRESULT CShutdownBtn::GetInfo(qel::ButtonInfo* info) {
   const DWORD flags = info->flags;
   if (flags & qel::kInfoWidth) info->width = 32;
   if (flags & qel::kInfoClearIcon) info->icon = nullptr;
-  if (flags & qel::kInfoIcon) info->icon = hostIcon_;
+  if (flags & qel::kInfoIcon) info->icon = GetHostIcon();
   if (flags & qel::kInfoHeight) info->height = 37;
   if (flags & qel::kInfoTitle) CopyText(info->title, title_);
   return S_OK;
@@ -227,7 +257,7 @@ HRESULT CShutdownBtn::GetProperty(DWORD property, DWORD argument, void* out) {
       if (out) *static_cast<void**>(out) = nullptr;
       return S_OK;
     case qel::kPropLargeIcon:
-      if (out) *static_cast<HICON*>(out) = largeIcon_;
+      if (out) *static_cast<HICON*>(out) = GetLargeIcon();
       return S_OK;
     case qel::kPropTitleCopy:
       if (out) {
@@ -242,6 +272,11 @@ HRESULT CShutdownBtn::GetProperty(DWORD property, DWORD argument, void* out) {
       OnClick(0, 0);
       return S_OK;
     case qel::kPropPaintPng:
+      // Draws only what is held: the host asks for this outside painting.
+      if (out && png_) {
+        auto* request = static_cast<const qel::PngPaintRequest*>(out);
+        png_->DrawAlpha(request->dc, request->x, request->y, 32, 32, nullptr, true);
+      }
       return S_OK;
     default:
       return S_FALSE;
@@ -250,11 +285,5 @@ HRESULT CShutdownBtn::GetProperty(DWORD property, DWORD argument, void* out) {
 
 HWND CShutdownBtn::OwnerWindow() const { return host_ ? host_->GetParentWindow() : nullptr; }
 
-void CShutdownBtn::ReleaseIcons() {
-  if (largeIcon_) ::DestroyIcon(largeIcon_);
-  if (hostIcon_) ::DestroyIcon(hostIcon_);
-  largeIcon_ = nullptr;
-  hostIcon_ = nullptr;
-}
 
 }  // namespace sombrel

@@ -1,6 +1,9 @@
 #pragma once
 #include <windows.h>
 
+#include <memory>
+
+#include "imaging/image.h"
 #include "qel/qel_button.h"
 
 namespace sombrel {
@@ -61,6 +64,15 @@ class CShutdownBtn : public qel::IQelButton {
   qel::IQelButtonHost* host() const { return host_; }
   bool busy() const { return busy_ != 0; }
 
+  // The button's picture: a PNG file, an icon from a file, or the built-in icon.
+  bool LoadPngIcon();
+  bool GetIconOfSize(int size);
+  HICON GetHostIcon();
+  // An icon, or kPngMarker while a PNG picture is held.
+  HICON GetLargeIcon();
+  static HICON PngMarker() { return reinterpret_cast<HICON>(static_cast<UINT_PTR>(0xFFFFFFFFu)); }
+  int hostIconSize() const { return hostIconSize_; }
+
  protected:
   virtual ~CShutdownBtn();
 
@@ -68,6 +80,9 @@ class CShutdownBtn : public qel::IQelButton {
   // The owner of the click's and the settings' dialogs.
   HWND OwnerWindow() const;
   void ReleaseIcons();
+  // The icon location's file icon at this size, else the built-in one.
+  HICON BuildIcon(int size) const;
+  DWORD HostIconSize() const;
 
   HMODULE resourceModule_;
   DWORD streamVersion_ = kStreamVersion;
@@ -85,6 +100,7 @@ class CShutdownBtn : public qel::IQelButton {
   WORD hotKey_ = 0;
   HICON largeIcon_ = nullptr;
   LONG busy_ = 0;
+  std::unique_ptr<CImage> png_;
   ULONG refs_ = 1;
 };
 

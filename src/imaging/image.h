@@ -4,8 +4,11 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 
 namespace sombrel {
+
+struct PixelBuffer;
 
 // Format codes of the loading calls. Data is always decoded by its content
 // (PNG, BMP, GIF, JPEG, ICO); the code only says what the caller expects.
@@ -22,7 +25,9 @@ class CImage {
   CImage& operator=(const CImage&) = delete;
 
   // Loads a file or a resource (a handle from FindResourceA(module, id, "PNG"));
-  // false, and an invalid image, when the data is not a decodable image.
+  // false, and an invalid image, when the data is not a decodable image or its
+  // pixels would pass 256 MiB. An icon gives its largest picture, an animated
+  // GIF its first frame.
   bool Load(const char* path, int format = kImageFormatPng);
   bool LoadResource(HRSRC resource, int format, HMODULE module);
   // FindResourceA(module, MAKEINTRESOURCE(id), "PNG") and LoadResource.
@@ -33,7 +38,8 @@ class CImage {
   bool IsValid() const;
 
   // Copies [left, right) x [top, bottom), counted from the top-left pixel,
-  // clamped to the image, alpha included; false when nothing is left.
+  // clamped to the image, alpha included; false when nothing is left, and
+  // dest is then invalid. dest may be this image.
   bool Crop(int left, int top, int right, int bottom, CImage* dest) const;
   bool Crop(const RECT& rect, CImage* dest) const;
 
@@ -42,7 +48,8 @@ class CImage {
   // The pixels of a bitmap (opaque); palette unused.
   bool CreateFromHBITMAP(HBITMAP bitmap, HPALETTE palette = nullptr);
 
-  // Bilinear resampling in place (mode 0).
+  // Bilinear resampling in place (mode 0, the only one); false, and the
+  // picture kept, for other modes and sizes that are empty or too large.
   bool Resample(int width, int height, int mode = 0);
 
   // Plain drawing, the fallback of DrawAlpha: cx/cy <= 0 mean the image's own
@@ -61,9 +68,9 @@ class CImage {
   BYTE GetOpacity() const { return 255; }
 
  private:
-  // Implementation-defined storage (see image.cpp).
-  struct Data;
-  Data* data_ = nullptr;
+  // Null while the image is invalid, so a failed operation can never leave a
+  // half-filled picture behind (see pixel_buffer.h).
+  std::unique_ptr<PixelBuffer> pixels_;
 };
 
 }  // namespace sombrel

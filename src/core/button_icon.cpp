@@ -1,0 +1,125 @@
+// The button's picture: the built-in icon, an icon from a file at the host's
+// exact size, or a PNG picture. Extraction touches the registry, the file
+// system and whole library files, so results are kept until the size or the
+// location changes.
+#include <windows.h>
+#include <shellapi.h>
+#include <shlwapi.h>
+
+#include <climits>
+#include <new>
+
+#include "core/extract_icon.h"
+#include "core/shutdown_btn.h"
+#include "res/resource.h"
+#include "ui/plugin_module.h"
+#include "ui/text.h"
+
+namespace sombrel {
+namespace {
+
+bool IsPngLocation(const char* location) {
+  return location[0] && lstrcmpiA(::PathFindExtensionA(location), ".png") == 0;
+}
+
+HICON BuiltInIcon(int size) {
+  return static_cast<HICON>(
+      ::LoadImageA(PluginModule(), MAKEINTRESOURCEA(IDI_BUTTON), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+}
+
+}  // namespace
+
+HRESULT CShutdownBtn::Paint(HDC dc, const POINT* origin, UINT_PTR) {
+  int x = 0, y = 0, size = 16;
+  if (host_) {
+    POINT base = {0, 0};
+    host_->GetDrawOrigin(&base);
+    x = base.x + (origin ? origin->x : 0);
+    y = base.y + (origin ? origin->y : 0);
+    size = static_cast<int>(HostIconSize());
+  }
+  if (LoadPngIcon()) {
+    png_->DrawAlpha(dc, x, y, size, size, nullptr, true);
+  } else if (GetIconOfSize(size)) {
+    ::DrawIconEx(dc, x, y, hostIcon_, size, size, 0, nullptr, DI_NORMAL);
+  }
+  return S_OK;
+}
+
+DWORD CShutdownBtn::HostIconSize() const {
+  qel::ButtonMetrics metrics = {};
+  metrics.cbSize = sizeof(metrics);
+  host_->GetButtonMetrics(&metrics);
+  return metrics.iconSize;
+}
+
+bool CShutdownBtn::LoadPngIcon() {
+  if (png_) return true;
+  if (!IsPngLocation(iconLocation_)) return false;
+  std::unique_ptr<CImage> image(new (std::nothrow) CImage(kImageFormatUnknown));
+  if (image && image->Load(iconLocation_, kImageFormatPng) && image->IsValid()) png_ = std::move(image);
+  return png_ != nullptr;
+}
+
+HICON CShutdownBtn::BuildIcon(int size) const {
+  HICON icon = nullptr;
+  if (iconLocation_[0]) {
+    char file[260];
+    CopyText(file, iconLocation_);
+    const int index = ::PathParseIconLocationA(file);
+    icon = ExtractIconOfSize(file, index, size);
+  }
+  if (!icon) icon = BuiltInIcon(size);
+  return icon;
+}
+
+bool CShutdownBtn::GetIconOfSize(int size) {
+  if (hostIcon_ && hostIconSize_ == size) return true;
+  if (hostIcon_) ::DestroyIcon(hostIcon_);
+  hostIcon_ = BuildIcon(size);
+  if (hostIcon_) hostIconSize_ = size;
+  return hostIcon_ != nullptr;
+}
+
+HICON CShutdownBtn::GetHostIcon() {
+  if (!host_) return hostIcon_;
+  const int size = static_cast<int>(HostIconSize());
+  if (hostIcon_ && size == hostIconSize_) return hostIcon_;
+  if (hostIcon_) ::DestroyIcon(hostIcon_);
+  hostIcon_ = BuildIcon(size);
+  hostIconSize_ = size;
+  return hostIcon_;
+}
+
+HICON CShutdownBtn::GetLargeIcon() {
+  if (png_) return PngMarker();
+  if (largeIcon_) return largeIcon_;
+  if (!iconLocation_[0]) {
+    largeIcon_ = BuiltInIcon(32);
+    return largeIcon_;
+  }
+  char file[260];
+  CopyText(file, iconLocation_);
+  const int index = ::PathParseIconLocationA(file);
+  HICON large = nullptr, small = nullptr;
+  const UINT count = ::ExtractIconExA(file, index, &large, &small, 1);
+  // UINT_MAX is a failure too (a missing file), with handles not to be trusted.
+  if (count == 0 || count == UINT_MAX) return GetHostIcon();
+  if (large) {
+    if (small) ::DestroyIcon(small);
+    largeIcon_ = large;
+  } else {
+    largeIcon_ = small;
+  }
+  return largeIcon_;
+}
+
+void CShutdownBtn::ReleaseIcons() {
+  png_.reset();
+  if (largeIcon_) ::DestroyIcon(largeIcon_);
+  if (hostIcon_) ::DestroyIcon(hostIcon_);
+  largeIcon_ = nullptr;
+  hostIcon_ = nullptr;
+}
+
+}  // namespace sombrel

@@ -1,0 +1,164 @@
+#include "imaging/image.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "imaging/pixel_buffer.h"
+#include "imaging/wic_decoder.h"
+#include "ui/handle.h"
+
+namespace sombrel {
+
+// The format code is only what the caller expects; data is decoded by what it is.
+CImage::CImage(int /*format*/) {}
+CImage::~CImage() = default;
+
+bool CImage::Load(const char* path, int /*format*/) {
+  pixels_ = DecodeImageFile(path);
+  return IsValid();
+}
+
+bool CImage::LoadResource(HRSRC resource, int /*format*/, HMODULE module) {
+  pixels_.reset();
+  if (!resource) return false;
+  HGLOBAL handle = ::LoadResource(module, resource);
+  const void* data = handle ? ::LockResource(handle) : nullptr;
+  DWORD size = ::SizeofResource(module, resource);
+  if (!data || size == 0) return false;
+  pixels_ = DecodeImageMemory(data, size);
+  return IsValid();
+}
+
+bool CImage::LoadPngResource(HMODULE module, int id) {
+  return LoadResource(::FindResourceA(module, MAKEINTRESOURCEA(id), "PNG"), kImageFormatPng, module);
+}
+
+int CImage::GetWidth() const { return pixels_ ? pixels_->width : 0; }
+int CImage::GetHeight() const { return pixels_ ? pixels_->height : 0; }
+bool CImage::IsValid() const { return pixels_ != nullptr; }
+void CImage::Destroy() { pixels_.reset(); }
+
+bool CImage::Crop(int left, int top, int right, int bottom, CImage* dest) const {
+  if (!dest) return false;
+  std::unique_ptr<PixelBuffer> part;
+  if (pixels_) {
+    // Clamping first keeps every difference below within int.
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, pixels_->width);
+    bottom = std::min(bottom, pixels_->height);
+    if (left < right && top < bottom) part = PixelBuffer::Allocate(right - left, bottom - top);
+  }
+  if (part) {
+    part->has_alpha = pixels_->has_alpha;
+    for (int y = 0; y < part->height; ++y)
+      std::memcpy(part->Row(y), pixels_->Row(top + y) + static_cast<size_t>(left) * 4, part->stride());
+  }
+  // Built aside first, so cropping an image into itself reads intact pixels;
+  // a failed crop leaves nothing stale behind in dest.
+  dest->pixels_ = std::move(part);
+  return dest->IsValid();
+}
+
+bool CImage::Crop(const RECT& rect, CImage* dest) const {
+  return Crop(rect.left, rect.top, rect.right, rect.bottom, dest);
+}
+
+bool CImage::CreateFromHBITMAP(HBITMAP bitmap, HPALETTE /*palette*/) {
+  pixels_.reset();
+  BITMAP info{};
+  if (!bitmap || ::GetObjectA(bitmap, sizeof(info), &info) != sizeof(info)) return false;
+  int height = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
+  std::unique_ptr<PixelBuffer> pixels = PixelBuffer::Allocate(info.bmWidth > 0 ? info.bmWidth : 0, height);
+  if (!pixels) return false;
+
+  BITMAPINFO request{};
+  request.bmiHeader.biSize = sizeof(request.bmiHeader);
+  request.bmiHeader.biWidth = pixels->width;
+  request.bmiHeader.biHeight = -pixels->height;  // top-down, as the buffer
+  request.bmiHeader.biPlanes = 1;
+  request.bmiHeader.biBitCount = 32;
+  request.bmiHeader.biCompression = BI_RGB;
+  WindowDc screen(nullptr);
+  if (!screen || ::GetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(pixels->height), pixels->bgra.get(),
+                             &request, DIB_RGB_COLORS) != pixels->height)
+    return false;
+  // GDI leaves the fourth byte undefined; a bitmap has no transparency.
+  uint8_t* p = pixels->bgra.get();
+  for (size_t i = 3; i < pixels->size(); i += 4) p[i] = 255;
+  pixels->has_alpha = false;
+  pixels_ = std::move(pixels);
+  return true;
+}
+
+namespace {
+
+// Where a destination pixel centre falls in the source, as the two source
+// pixels around it and the weight of the second.
+struct Tap {
+  int first;
+  int second;
+  float weight;
+};
+
+void MakeTaps(int source, int dest, Tap* taps) {
+  float scale = static_cast<float>(source) / static_cast<float>(dest);
+  for (int i = 0; i < dest; ++i) {
+    float at = (static_cast<float>(i) + 0.5f) * scale - 0.5f;
+    at = std::min(std::max(at, 0.0f), static_cast<float>(source - 1));
+    int first = static_cast<int>(at);
+    taps[i] = {first, std::min(first + 1, source - 1), at - static_cast<float>(first)};
+  }
+}
+
+uint8_t ToByte(float value) {
+  return static_cast<uint8_t>(std::min(std::max(value + 0.5f, 0.0f), 255.0f));
+}
+
+}  // namespace
+
+bool CImage::Resample(int width, int height, int mode) {
+  if (!pixels_ || mode != 0 || width <= 0 || height <= 0) return false;
+  if (width == pixels_->width && height == pixels_->height) return true;
+  std::unique_ptr<PixelBuffer> out = PixelBuffer::Allocate(width, height);
+  std::unique_ptr<Tap[]> xs(new (std::nothrow) Tap[width]);
+  std::unique_ptr<Tap[]> ys(new (std::nothrow) Tap[height]);
+  if (!out || !xs || !ys) return false;
+  MakeTaps(pixels_->width, width, xs.get());
+  MakeTaps(pixels_->height, height, ys.get());
+
+  const PixelBuffer& in = *pixels_;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* rows[2] = {in.Row(ys[y].first), in.Row(ys[y].second)};
+    float wy[2] = {1.0f - ys[y].weight, ys[y].weight};
+    uint8_t* dst = out->Row(y);
+    for (int x = 0; x < width; ++x, dst += 4) {
+      size_t cols[2] = {static_cast<size_t>(xs[x].first) * 4, static_cast<size_t>(xs[x].second) * 4};
+      float wx[2] = {1.0f - xs[x].weight, xs[x].weight};
+      // Colours are weighted by their alpha, so the invisible colour of a
+      // transparent neighbour does not bleed into the edge of a shape.
+      float alpha = 0, plain[3] = {}, weighted[3] = {};
+      for (int j = 0; j < 2; ++j) {
+        for (int i = 0; i < 2; ++i) {
+          const uint8_t* s = rows[j] + cols[i];
+          float w = wy[j] * wx[i];
+          float wa = w * s[3];
+          alpha += wa;
+          for (int c = 0; c < 3; ++c) {
+            plain[c] += w * s[c];
+            weighted[c] += wa * s[c];
+          }
+        }
+      }
+      for (int c = 0; c < 3; ++c) dst[c] = ToByte(alpha > 0 ? weighted[c] / alpha : plain[c]);
+      dst[3] = ToByte(alpha);
+    }
+  }
+  out->has_alpha = in.has_alpha;
+  pixels_ = std::move(out);
+  return true;
+}
+
+}  // namespace sombrel

@@ -1,0 +1,67 @@
+#include "power/ask_shutdown_dlg.h"
+
+#include "imaging/image.h"
+#include "power/shutdown_action.h"
+#include "res/resource.h"
+#include "ui/handle.h"
+#include "ui/plugin_module.h"
+#include "ui/resource_string.h"
+
+namespace sombrel {
+namespace {
+
+struct Question {
+  DWORD action;
+  UINT stringId;
+};
+
+// The first match wins, so the order decides for a set of several actions.
+constexpr Question kQuestions[] = {
+    {kLogOff, IDS_ASK_LOG_OFF},   {kStandBy, IDS_ASK_STAND_BY}, {kHibernate, IDS_ASK_HIBERNATE},
+    {kRestart, IDS_ASK_RESTART},  {kTurnOff, IDS_ASK_TURN_OFF}, {kSwitchUser, IDS_ASK_SWITCH_USER},
+};
+
+}  // namespace
+
+CAskShutdownDlg::CAskShutdownDlg() : COstrelDialog(IDD_CONFIRM), stringModule_(PluginModule()) {}
+
+CAskShutdownDlg::~CAskShutdownDlg() = default;
+
+void CAskShutdownDlg::OnInitDialog() {
+  for (const Question& question : kQuestions) {
+    if (actions_ & question.action) {
+      CResourceString text;
+      ::SetDlgItemTextA(window(), IDC_CONFIRM_TEXT, text.LoadText(stringModule_, question.stringId));
+      return;
+    }
+  }
+  // No action: the template's text stays.
+}
+
+void CAskShutdownDlg::OnPaint() {
+  PaintScope paint(window());
+  if (paint.dc()) PaintContent(paint.dc());
+}
+
+void CAskShutdownDlg::PaintContent(HDC dc) const {
+  HWND anchor = ::GetDlgItem(window(), IDC_CONFIRM_PICTURE);
+  if (!anchor) return;
+  // The hidden control only marks where the picture goes.
+  RECT rect{};
+  if (!::GetWindowRect(anchor, &rect)) return;
+  ::MapWindowPoints(nullptr, window(), reinterpret_cast<POINT*>(&rect), 2);
+
+  // Pictures always come from the plug-in itself, whatever the string module.
+  CImage picture;
+  if (!picture.LoadPngResource(PluginModule(), IDP_CONFIRM)) return;
+  picture.DrawAlpha(dc, rect.left, rect.top, -1, -1, nullptr, false);
+}
+
+bool RunConfirmation(HWND owner, HMODULE resourceModule, DWORD actions) {
+  CAskShutdownDlg dialog;
+  dialog.SetStringModule(resourceModule);
+  dialog.SetActions(actions);
+  return dialog.DoModal(owner, resourceModule) == IDOK;
+}
+
+}  // namespace sombrel

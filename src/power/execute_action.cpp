@@ -1,0 +1,59 @@
+#include "power/execute_action.h"
+
+#include "power/power_calls.h"
+#include "power/shutdown_action.h"
+#include "ui/handle.h"
+
+namespace sombrel {
+namespace {
+
+// A reason of 0 is documented as "do not use": it records an unplanned,
+// unexplained shutdown in the event log. The user asked for this one.
+constexpr DWORD kShutdownReason = SHTDN_REASON_MAJOR_OTHER | SHTDN_REASON_MINOR_OTHER | SHTDN_REASON_FLAG_PLANNED;
+
+}  // namespace
+
+void EnableShutdownPrivilege() {
+  HANDLE process = ::GetCurrentProcess();
+  if (!process) return;
+  UniqueKernelHandle token;
+  if (!::OpenProcessToken(process, TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, token.put()) || !token) return;
+
+  TOKEN_PRIVILEGES privileges{};
+  privileges.PrivilegeCount = 1;
+  privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+  // Without the LUID there is nothing meaningful to adjust.
+  if (!::LookupPrivilegeValueA(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid)) return;
+  ::AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr);
+}
+
+void ExecuteAction(DWORD action) {
+  EnableShutdownPrivilege();
+  const PowerCalls& calls = CurrentPowerCalls();
+  // Never EWX_FORCE: applications with unsaved work must be able to say no.
+  // Never a forced suspend either, for the same reason.
+  switch (action) {
+    case kLogOff:
+      if (calls.exitWindowsEx) calls.exitWindowsEx(EWX_LOGOFF, kShutdownReason);
+      break;
+    case kTurnOff:
+      if (calls.exitWindowsEx) calls.exitWindowsEx(EWX_SHUTDOWN | EWX_POWEROFF, kShutdownReason);
+      break;
+    case kRestart:
+      if (calls.exitWindowsEx) calls.exitWindowsEx(EWX_REBOOT, kShutdownReason);
+      break;
+    case kStandBy:
+      if (calls.setSuspendState) calls.setSuspendState(FALSE, FALSE, FALSE);
+      break;
+    case kHibernate:
+      if (calls.setSuspendState) calls.setSuspendState(TRUE, FALSE, FALSE);
+      break;
+    case kSwitchUser:
+      if (calls.lockWorkStation) calls.lockWorkStation();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace sombrel

@@ -1,0 +1,64 @@
+#include "power/power_calls.h"
+
+#include "ui/handle.h"
+
+namespace sombrel {
+namespace {
+
+using SetSuspendStateFn = BOOLEAN(WINAPI*)(BOOLEAN, BOOLEAN, BOOLEAN);
+using LockWorkStationFn = BOOL(WINAPI*)();
+
+// powrprof.dll is not everywhere, and linking it would keep the plug-in from
+// loading where it is missing; so it is bound for each call and freed after.
+BOOLEAN WINAPI RealSetSuspendState(BOOLEAN hibernate, BOOLEAN force, BOOLEAN disableWake) {
+  // The older call comes from the table, so a test that keeps this real entry
+  // sees whether the fallback was taken.
+  return SuspendFrom("powrprof.dll", hibernate, force, disableWake, CurrentPowerCalls().setSystemPowerState);
+}
+
+// Some user32.dll builds lack LockWorkStation; a static import would stop the
+// whole library from loading there.
+BOOL WINAPI RealLockWorkStation() { return LockFrom("user32.dll"); }
+
+PowerCalls RealCalls() {
+  return {&::ExitWindowsEx, &RealSetSuspendState, &::SetSystemPowerState, &RealLockWorkStation};
+}
+
+// A function-local table: imported addresses are only known at run time, and
+// this keeps the table valid for callers in other files' static initializers.
+PowerCalls& Table() {
+  static PowerCalls calls = RealCalls();
+  return calls;
+}
+
+template <typename Fn>
+Fn ProcFrom(HMODULE module, const char* name) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
+}
+
+}  // namespace
+
+const PowerCalls& CurrentPowerCalls() { return Table(); }
+
+void SetPowerCalls(const PowerCalls* calls) { Table() = calls ? *calls : RealCalls(); }
+
+BOOLEAN SuspendFrom(const char* library, BOOLEAN hibernate, BOOLEAN force, BOOLEAN disableWake,
+                    BOOL(WINAPI* olderCall)(BOOL suspend, BOOL force)) {
+  UniqueModule module(::LoadLibraryA(library));
+  if (module) {
+    if (auto suspend = ProcFrom<SetSuspendStateFn>(module.get(), "SetSuspendState")) {
+      return suspend(hibernate, force, disableWake);
+    }
+  }
+  if (!olderCall) return FALSE;
+  return olderCall(hibernate ? FALSE : TRUE, force) ? TRUE : FALSE;
+}
+
+BOOL LockFrom(const char* library) {
+  UniqueModule module(::LoadLibraryA(library));
+  if (!module) return FALSE;
+  auto lock = ProcFrom<LockWorkStationFn>(module.get(), "LockWorkStation");
+  return lock ? lock() : FALSE;
+}
+
+}  // namespace sombrel

@@ -1,0 +1,119 @@
+#include "ui/ostrel_dialog.h"
+
+#include <cstdio>
+#include <initializer_list>
+
+#include "ui/plugin_module.h"
+
+namespace sombrel {
+namespace {
+
+// A null module would make FindResourceA search the host's executable, whose
+// templates are not ours.
+HRSRC FindTemplate(HMODULE module, const char* name, HMODULE* foundIn) {
+  for (HMODULE candidate : {module, PluginModule()}) {
+    if (!candidate) continue;
+    if (HRSRC found = ::FindResourceA(candidate, name, RT_DIALOG)) {
+      *foundIn = candidate;
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+COstrelDialog::COstrelDialog(int templateId) : templateId_(templateId) {}
+
+COstrelDialog::~COstrelDialog() = default;
+
+LRESULT COstrelDialog::OnMessage(UINT, WPARAM, LPARAM, int* handled) {
+  *handled = 0;
+  return 0;
+}
+
+int COstrelDialog::OnNotify(DWORD, LPARAM) { return 0; }
+
+void COstrelDialog::OnPaint() {}
+
+void COstrelDialog::OnCommand(DWORD) {}
+
+int COstrelDialog::OnOK() { return 1; }
+
+void COstrelDialog::OnInitDialog() {}
+
+int COstrelDialog::DoModal(HWND owner, HMODULE module) {
+  resourceModule_ = module;
+  char name[16];
+  std::snprintf(name, sizeof(name), "#%d", templateId_);
+
+  HMODULE source = nullptr;
+  HRSRC resource = FindTemplate(module, name, &source);
+  if (!resource) return 0;
+  HGLOBAL loaded = ::LoadResource(source, resource);
+  if (!loaded) return 0;
+  auto dialogTemplate = static_cast<LPCDLGTEMPLATEA>(::LockResource(loaded));
+  if (!dialogTemplate) {
+    ::FreeResource(loaded);
+    return 0;
+  }
+  // The given module is the instance even for a template of the plug-in's own:
+  // custom control classes are registered against it.
+  INT_PTR result = ::DialogBoxIndirectParamA(module, dialogTemplate, owner, &COstrelDialog::DialogProc,
+                                             reinterpret_cast<LPARAM>(this));
+  // A no-op for resources since 32-bit Windows, kept to pair LoadResource.
+  ::FreeResource(loaded);
+  return static_cast<int>(result);
+}
+
+INT_PTR CALLBACK COstrelDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<COstrelDialog*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (message == WM_INITDIALOG) {
+    self = reinterpret_cast<COstrelDialog*>(lParam);
+    // Full pointer width: SetWindowLongA would cut a 64-bit address in half.
+    ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    if (!self) return TRUE;
+    self->window_ = window;
+    self->OnInitDialog();
+    // TRUE: the dialog manager gives the default control the focus.
+    return TRUE;
+  }
+  // Messages sent while the dialog is created (WM_SETFONT, WM_NCCREATE...)
+  // come before the object is known.
+  if (!self) return FALSE;
+
+  switch (message) {
+    case WM_PAINT:
+      // The dialog manager validates what OnPaint leaves unpainted, so a
+      // dialog without a picture does not receive WM_PAINT forever.
+      self->OnPaint();
+      return FALSE;
+    case WM_NOTIFY:
+      return static_cast<INT_PTR>(static_cast<UINT>(self->OnNotify(static_cast<DWORD>(wParam), lParam)));
+    case WM_COMMAND:
+      switch (LOWORD(wParam)) {
+        case IDOK:
+          if (self->OnOK()) ::EndDialog(window, IDOK);
+          break;
+        case IDCANCEL:
+          // Escape and the close box arrive here too: leaving must never be refused.
+          ::EndDialog(window, IDCANCEL);
+          break;
+        default:
+          self->OnCommand(static_cast<DWORD>(wParam));
+          break;
+      }
+      return TRUE;
+    case WM_CTLCOLORSTATIC:
+      // Custom static-like controls choose their own colours.
+      return static_cast<INT_PTR>(
+          ::SendMessageA(reinterpret_cast<HWND>(lParam), WM_CTLCOLORSTATIC, wParam, lParam));
+    default: {
+      int handled = 0;
+      LRESULT result = self->OnMessage(message, wParam, lParam, &handled);
+      return handled ? static_cast<INT_PTR>(result) : FALSE;
+    }
+  }
+}
+
+}  // namespace sombrel

@@ -1,0 +1,158 @@
+// The button's picture: built-in icon at the host's size, kept until the
+// size or the location changes; a PNG picture when the location names one.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/shutdown_btn.h"
+#include "support/host_double.h"
+#include "support/screen.h"
+
+using sombrel::CShutdownBtn;
+using testing_support::Canvas;
+using testing_support::HostDouble;
+using testing_support::Near;
+using testing_support::Pixels;
+
+namespace {
+
+struct ButtonRef {
+  CShutdownBtn* p = new CShutdownBtn();
+  ~ButtonRef() { p->Release(); }
+  CShutdownBtn* operator->() const { return p; }
+};
+
+int IconWidth(HICON icon) {
+  ICONINFO info{};
+  if (!::GetIconInfo(icon, &info)) return 0;
+  BITMAP bm{};
+  ::GetObjectA(info.hbmMask, sizeof(bm), &bm);
+  if (info.hbmColor) ::DeleteObject(info.hbmColor);
+  ::DeleteObject(info.hbmMask);
+  return bm.bmWidth;
+}
+
+std::string TempFile(const char* name) {
+  char dir[MAX_PATH];
+  ::GetTempPathA(sizeof(dir), dir);
+  return std::string(dir) + name;
+}
+
+// A solid PNG picture written through WIC.
+std::string WritePng(const char* name, COLORREF color, int size = 8) {
+  Pixels p;
+  p.width = p.height = size;
+  p.bgra.assign(size * size, 0xFF000000u | (GetRValue(color) << 16) | (GetGValue(color) << 8) | GetBValue(color));
+  std::string path = TempFile(name);
+  EXPECT_TRUE(testing_support::SavePng(p, path));
+  return path;
+}
+
+}  // namespace
+
+TEST(ButtonIcon, BuiltInIconAtEverySizeAndKeptUntilTheSizeChanges) {
+  ButtonRef b;
+  for (int size : {16, 24, 32, 48, 20}) {
+    SCOPED_TRACE(size);
+    ASSERT_TRUE(b->GetIconOfSize(size));
+    EXPECT_EQ(b->hostIconSize(), size);
+  }
+  ASSERT_TRUE(b->GetIconOfSize(24));
+  HICON first = b->GetHostIcon();  // no host: the held icon unchanged
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(IconWidth(first), 24);
+  ASSERT_TRUE(b->GetIconOfSize(24));
+  EXPECT_EQ(b->GetHostIcon(), first);
+  ASSERT_TRUE(b->GetIconOfSize(16));
+  EXPECT_EQ(IconWidth(b->GetHostIcon()), 16);
+
+  HICON large = b->GetLargeIcon();
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(IconWidth(large), 32);
+  EXPECT_EQ(b->GetLargeIcon(), large);
+}
+
+TEST(ButtonIcon, HostIconFollowsTheHostSize) {
+  HostDouble host;
+  host.iconSize = 48;
+  ButtonRef b;
+  b->SetHost(&host);
+  qel::ButtonInfo info{};
+  info.flags = qel::kInfoIcon;
+  b->GetInfo(&info);
+  ASSERT_NE(info.icon, nullptr);
+  EXPECT_EQ(IconWidth(info.icon), 48);
+  EXPECT_EQ(host.calls.front().args, std::vector<DWORD>{32}) << "metrics record size";
+}
+
+TEST(ButtonIcon, PaintDrawsAtTheHostOriginAndSize) {
+  HostDouble host;
+  host.iconSize = 16;
+  host.drawOrigin = {10, 4};
+  ButtonRef b;
+  b->SetHost(&host);
+  Canvas canvas(64, 64, RGB(0, 0, 255));
+  POINT origin = {3, 2};
+  EXPECT_EQ(b->Paint(canvas.dc(), &origin, 0), S_OK);
+  // Outside the 16 x 16 square at (13, 6) the ground is untouched.
+  EXPECT_EQ(canvas.At(12, 14), RGB(0, 0, 255));
+  EXPECT_EQ(canvas.At(29, 14), RGB(0, 0, 255));
+  EXPECT_EQ(canvas.At(20, 5), RGB(0, 0, 255));
+  // Inside, the icon covers the blue somewhere along its middle row.
+  bool covered = false;
+  for (int x = 13; x < 29; ++x) covered |= canvas.At(x, 14) != RGB(0, 0, 255);
+  EXPECT_TRUE(covered);
+}
+
+TEST(ButtonIcon, PngLocationIsDrawnWithAlphaAndMarksTheLargeIcon) {
+  std::string path = WritePng("sombrel_icon_test.PNG", RGB(0, 200, 0));
+  HostDouble host;
+  host.iconSize = 16;
+  ButtonRef b;
+  b->SetHost(&host);
+  b->SetIcon(path.c_str());
+  // Until a paint loads it, the large icon is an ordinary icon.
+  EXPECT_NE(b->GetLargeIcon(), CShutdownBtn::PngMarker());
+  b->SetIcon(path.c_str());  // drops the icon made meanwhile
+  Canvas canvas(32, 32, RGB(255, 255, 255));
+  POINT origin = {0, 0};
+  b->Paint(canvas.dc(), &origin, 0);
+  EXPECT_TRUE(Near(canvas.At(8, 8), RGB(0, 200, 0), 2));
+  EXPECT_EQ(canvas.At(20, 8), RGB(255, 255, 255));
+  EXPECT_EQ(b->GetLargeIcon(), CShutdownBtn::PngMarker());
+  HICON fromProperty = nullptr;
+  EXPECT_EQ(b->GetProperty(23, 0, &fromProperty), S_OK);
+  EXPECT_EQ(reinterpret_cast<UINT_PTR>(fromProperty), 0xFFFFFFFFull);
+
+  // Property 29 draws the held picture at 32 x 32.
+  Canvas other(48, 48, RGB(255, 255, 255));
+  qel::PngPaintRequest request = {other.dc(), 8, 8};
+  EXPECT_EQ(b->GetProperty(29, 0, &request), S_OK);
+  EXPECT_TRUE(Near(other.At(39, 39), RGB(0, 200, 0), 2));
+  EXPECT_EQ(other.At(41, 41), RGB(255, 255, 255));
+  ::DeleteFileA(path.c_str());
+}
+
+TEST(ButtonIcon, UnreadablePngFallsBackToTheBuiltInIcon) {
+  struct Case {
+    const char* name;
+    std::string location;
+  } cases[] = {
+      {"missing file", TempFile("sombrel_no_such_picture.png")},
+      {"index after the PNG path", WritePng("sombrel_indexed.png", RGB(0, 200, 0)) + ",0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ButtonRef b;
+    b->SetIcon(c.location.c_str());
+    EXPECT_FALSE(b->LoadPngIcon());
+    ASSERT_TRUE(b->GetIconOfSize(32));
+    EXPECT_EQ(IconWidth(b->GetHostIcon()), 32);
+    EXPECT_NE(b->GetLargeIcon(), CShutdownBtn::PngMarker());
+    // Property 29 loads nothing itself.
+    Canvas canvas(48, 48, RGB(1, 2, 3));
+    qel::PngPaintRequest request = {canvas.dc(), 0, 0};
+    b->GetProperty(29, 0, &request);
+    EXPECT_EQ(canvas.At(16, 16), RGB(1, 2, 3));
+  }
+}

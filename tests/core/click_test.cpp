@@ -1,0 +1,206 @@
+// The click: one action at once or after a Yes, several through the panel,
+// none without an action; the host hears of a new choice before it runs.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/shutdown_btn.h"
+#include "power/power_calls.h"
+#include "support/dialog_driver.h"
+#include "support/host_double.h"
+#include "support/memory_stream.h"
+
+using sombrel::CShutdownBtn;
+using testing_support::DialogDriver;
+using testing_support::FindThreadDialog;
+using testing_support::HostDouble;
+using testing_support::PressKey;
+using testing_support::WindowText;
+
+namespace {
+
+// Host calls and power calls in one log, so their order shows.
+HostDouble* g_host = nullptr;
+
+void Log(const std::string& name, std::vector<DWORD> args) { g_host->calls.push_back({name, std::move(args)}); }
+
+BOOL WINAPI RecordExit(UINT flags, DWORD reason) {
+  Log("ExitWindowsEx", {flags, reason});
+  return TRUE;
+}
+BOOLEAN WINAPI RecordSuspend(BOOLEAN hibernate, BOOLEAN force, BOOLEAN wake) {
+  Log("SetSuspendState", {hibernate, force, wake});
+  return TRUE;
+}
+BOOL WINAPI RecordPowerState(BOOL suspend, BOOL force) {
+  Log("SetSystemPowerState", {static_cast<DWORD>(suspend), static_cast<DWORD>(force)});
+  return TRUE;
+}
+BOOL WINAPI RecordLock() {
+  Log("LockWorkStation", {});
+  return TRUE;
+}
+constexpr sombrel::PowerCalls kRecorder = {&RecordExit, &RecordSuspend, &RecordPowerState, &RecordLock};
+constexpr DWORD kPlanned = 0x80000000u;  // SHTDN_REASON_FLAG_PLANNED | MAJOR_OTHER | MINOR_OTHER
+
+class Click : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_host = &host_;
+    sombrel::SetPowerCalls(&kRecorder);
+  }
+  void TearDown() override {
+    sombrel::SetPowerCalls(nullptr);
+    g_host = nullptr;
+  }
+  // A button whose saved settings offer these actions.
+  CShutdownBtn* Button(DWORD actions, DWORD lastAction, bool withHost = true) {
+    auto* b = new CShutdownBtn();
+    std::vector<unsigned char> s;
+    testing_support::PutU32(s, 4);
+    testing_support::PutU32(s, actions);
+    testing_support::PutU32(s, lastAction);
+    IStream* stream = testing_support::MemoryStream(s);
+    b->LoadSettings(stream);
+    stream->Release();
+    if (withHost) b->SetHost(&host_);
+    host_.Clear();
+    return b;
+  }
+  HostDouble host_;
+};
+
+// Answers the confirmation with a key once it shows; records what it saw.
+struct Answer {
+  UINT key;
+  std::string question;
+  int dialogs = 0;
+};
+
+}  // namespace
+
+TEST_F(Click, SingleActionsRunAtOnceAndNewChoicesAreSavedFirst) {
+  struct Case {
+    const char* name;
+    DWORD actions, lastAction;
+    std::vector<testing_support::HostCall> calls;
+    DWORD lastAfter;
+  } cases[] = {
+      {"hibernate, a new choice", 0x10, 0x02, {{"NotifyChanged", {}}, {"SetSuspendState", {1, 0, 0}}}, 0x10},
+      {"turn off again", 0x02, 0x02, {{"ExitWindowsEx", {9, kPlanned}}}, 0x02},
+      {"log off", 0x01, 0x02, {{"NotifyChanged", {}}, {"ExitWindowsEx", {0, kPlanned}}}, 0x01},
+      {"restart", 0x04, 0x02, {{"NotifyChanged", {}}, {"ExitWindowsEx", {2, kPlanned}}}, 0x04},
+      {"stand by", 0x08, 0x02, {{"NotifyChanged", {}}, {"SetSuspendState", {0, 0, 0}}}, 0x08},
+      {"switch user", 0x80, 0x02, {{"NotifyChanged", {}}, {"LockWorkStation", {}}}, 0x80},
+      {"no action", 0x00, 0x02, {}, 0x02},
+      {"only the option", 0x20, 0x02, {}, 0x02},
+      {"only Cancel", 0x40, 0x02, {}, 0x02},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CShutdownBtn* b = Button(c.actions, c.lastAction);
+    int dialogs = 0;
+    {
+      DialogDriver watch([&](int) {
+        if (FindThreadDialog()) ++dialogs;
+        return false;
+      });
+      EXPECT_EQ(b->OnClick(0, 0), S_OK);
+    }
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(host_.calls, c.calls);
+    EXPECT_EQ(b->lastAction(), c.lastAfter);
+    EXPECT_FALSE(b->busy());
+    b->Release();
+  }
+}
+
+TEST_F(Click, ConfirmationAsksFirstAndNoRunsNothing) {
+  struct Case {
+    const char* name;
+    UINT key;
+    DWORD lastAction;
+    std::vector<testing_support::HostCall> calls;
+  } cases[] = {
+      {"Yes", VK_RETURN, 0x02, {{"GetParentWindow", {}}, {"ExitWindowsEx", {9, kPlanned}}}},
+      {"Yes to a new choice", VK_RETURN, 0x04,
+       {{"GetParentWindow", {}}, {"NotifyChanged", {}}, {"ExitWindowsEx", {9, kPlanned}}}},
+      {"No", 'N', 0x04, {{"GetParentWindow", {}}}},
+      {"Escape", VK_ESCAPE, 0x04, {{"GetParentWindow", {}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CShutdownBtn* b = Button(0x22, c.lastAction);
+    std::string question;
+    int secondClick = -1;
+    DialogDriver driver([&](int) {
+      HWND d = FindThreadDialog();
+      if (!d) return false;
+      question = testing_support::ControlText(d, 1008);
+      // The host may report another click while the question is open: it
+      // returns at once and opens nothing more.
+      secondClick = b->OnClick(0, 0);
+      if (c.key == 'N') {
+        ::SendMessageA(::GetDlgItem(d, IDCANCEL), BM_CLICK, 0, 0);
+      } else {
+        PressKey(d, c.key);
+      }
+      return true;
+    });
+    EXPECT_EQ(b->OnClick(0, 0), S_OK);
+    EXPECT_FALSE(driver.timedOut());
+    EXPECT_EQ(question, "Are you sure you want to shut down?");
+    EXPECT_EQ(secondClick, S_OK);
+    EXPECT_EQ(host_.calls, c.calls);
+    EXPECT_EQ(b->lastAction(), c.name[0] == 'Y' ? 0x02u : c.lastAction);
+    b->Release();
+  }
+}
+
+TEST_F(Click, SeveralActionsGoToThePanelNeverToTheQuestion) {
+  CShutdownBtn* b = Button(0xBF, 0x02);
+  std::vector<std::string> captions;
+  {
+    DialogDriver watch([&](int) {
+      if (HWND d = FindThreadDialog()) {
+        captions.push_back(WindowText(d));
+        ::EndDialog(d, 2);
+      }
+      return false;
+    });
+    EXPECT_EQ(b->OnClick(0, 0), S_OK);
+  }
+  for (const auto& caption : captions) EXPECT_NE(caption, "Exit Windows");
+  // A cancelled panel carries nothing out.
+  EXPECT_EQ(host_.Count("ExitWindowsEx") + host_.Count("SetSuspendState") + host_.Count("LockWorkStation"), 0);
+  EXPECT_EQ(host_.Count("NotifyChanged"), 0);
+  b->Release();
+}
+
+TEST_F(Click, WithoutAHostTheActionStillRuns) {
+  CShutdownBtn* b = Button(0x22, 0x04, /*withHost=*/false);
+  HWND owner = reinterpret_cast<HWND>(1);
+  DialogDriver driver([&](int) {
+    HWND d = FindThreadDialog();
+    if (!d) return false;
+    owner = ::GetWindow(d, GW_OWNER);
+    PressKey(d, VK_RETURN);
+    return true;
+  });
+  EXPECT_EQ(b->OnClick(0, 0), S_OK);
+  EXPECT_EQ(owner, nullptr);
+  EXPECT_EQ(host_.calls, (std::vector<testing_support::HostCall>{{"ExitWindowsEx", {9, kPlanned}}}));
+  EXPECT_EQ(b->lastAction(), 0x02u);
+  b->Release();
+}
+
+TEST_F(Click, PropertyTwentyFiveClicks) {
+  CShutdownBtn* b = Button(0x80, 0x80);
+  DWORD untouched = 0xABCD;
+  EXPECT_EQ(b->GetProperty(25, 0, &untouched), S_OK);
+  EXPECT_EQ(untouched, 0xABCDu);
+  EXPECT_EQ(host_.calls, (std::vector<testing_support::HostCall>{{"LockWorkStation", {}}}));
+  b->Release();
+}

@@ -1,0 +1,186 @@
+// The confirmation dialog driven by keys and clicks: its answer, its
+// question, and its picture.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "power/ask_shutdown_dlg.h"
+#include "power/shutdown_action.h"
+#include "res/resource.h"
+#include "support/dialog_driver.h"
+#include "support/screen.h"
+#include "ui/plugin_module.h"
+#include "ui/test_module.h"
+
+using sombrel::CAskShutdownDlg;
+using sombrel::PluginModule;
+using sombrel::RunConfirmation;
+using testing_support::ControlText;
+using testing_support::DialogDriver;
+using testing_support::FindThreadDialog;
+using testing_support::LoadTestModule;
+using testing_support::PressKey;
+
+namespace {
+
+constexpr const char* kLogOffQuestion = "Are you sure you want to log off?";
+constexpr const char* kShutDownQuestion = "Are you sure you want to shut down?";
+
+// ---------------------------------------------------------------- answers
+
+enum class Answer { kEnter, kClickYes, kClickNo, kEscape, kCloseBox };
+
+struct AnswerCase {
+  const char* name;
+  Answer answer;
+  int expected;
+};
+
+class ConfirmAnswerTest : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(ConfirmAnswerTest, YesGivesOneEverythingElseTwo) {
+  const AnswerCase& c = GetParam();
+  DialogDriver driver([&](int) {
+    HWND d = FindThreadDialog();
+    if (!d) return false;
+    switch (c.answer) {
+      case Answer::kEnter: PressKey(d, VK_RETURN); break;
+      case Answer::kClickYes: ::SendMessageA(::GetDlgItem(d, IDOK), BM_CLICK, 0, 0); break;
+      case Answer::kClickNo: ::SendMessageA(::GetDlgItem(d, IDCANCEL), BM_CLICK, 0, 0); break;
+      case Answer::kEscape: PressKey(d, VK_ESCAPE); break;
+      case Answer::kCloseBox: ::PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+    }
+    return true;
+  });
+  CAskShutdownDlg dialog;
+  dialog.SetActions(sombrel::kTurnOff | sombrel::kAskConfirmation);
+  EXPECT_EQ(dialog.DoModal(nullptr, PluginModule()), c.expected);
+  EXPECT_FALSE(driver.timedOut());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ConfirmAnswerTest,
+                         ::testing::Values(AnswerCase{"Enter", Answer::kEnter, IDOK},
+                                           AnswerCase{"Yes", Answer::kClickYes, IDOK},
+                                           AnswerCase{"No", Answer::kClickNo, IDCANCEL},
+                                           AnswerCase{"Escape", Answer::kEscape, IDCANCEL},
+                                           AnswerCase{"CloseBox", Answer::kCloseBox, IDCANCEL}),
+                         [](const ::testing::TestParamInfo<AnswerCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// ---------------------------------------------------------------- questions
+
+struct QuestionCase {
+  const char* name;
+  DWORD actions;
+  bool fromTestModule;  // else the plug-in's own module is the resource module
+  const char* expected;
+};
+
+class ConfirmQuestionTest : public ::testing::TestWithParam<QuestionCase> {};
+
+TEST_P(ConfirmQuestionTest, ShowsTheQuestionOfTheFirstActionInTableOrder) {
+  const QuestionCase& c = GetParam();
+  sombrel::UniqueModule testModule = LoadTestModule();
+  ASSERT_TRUE(testModule);
+  HMODULE module = c.fromTestModule ? testModule.get() : PluginModule();
+
+  std::string question;
+  DialogDriver driver([&](int) {
+    HWND d = FindThreadDialog();
+    if (!d) return false;
+    question = ControlText(d, IDC_CONFIRM_TEXT);
+    PressKey(d, VK_ESCAPE);
+    return true;
+  });
+  // The template 1007 is not in the test module: it comes from the plug-in.
+  EXPECT_FALSE(RunConfirmation(nullptr, module, c.actions));
+  EXPECT_FALSE(driver.timedOut());
+  EXPECT_EQ(question, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Questions, ConfirmQuestionTest,
+    ::testing::Values(
+        QuestionCase{"TurnOffWithOption", sombrel::kTurnOff | sombrel::kAskConfirmation, false, kShutDownQuestion},
+        QuestionCase{"LogOffBeforeTurnOff", sombrel::kLogOff | sombrel::kTurnOff, false, kLogOffQuestion},
+        QuestionCase{"StandByBeforeRestart", sombrel::kStandBy | sombrel::kRestart, false,
+                     "Are you sure you want to stand by?"},
+        QuestionCase{"HibernateBeforeRestart", sombrel::kHibernate | sombrel::kRestart | sombrel::kTurnOff, false,
+                     "Are you sure you want to hibernate?"},
+        QuestionCase{"RestartBeforeTurnOff", sombrel::kRestart | sombrel::kTurnOff, false,
+                     "Are you sure you want to restart?"},
+        QuestionCase{"SwitchUserLast", sombrel::kSwitchUser | sombrel::kTurnOff, false, kShutDownQuestion},
+        QuestionCase{"SwitchUser", sombrel::kSwitchUser | sombrel::kAskConfirmation, false,
+                     "Are you sure you want to lock workstation?"},
+        QuestionCase{"OptionOnly", sombrel::kAskConfirmation, false, "Static"},
+        QuestionCase{"CancelOnly", sombrel::kCancel, false, "Static"},
+        QuestionCase{"Nothing", 0, false, "Static"},
+        // The test module has its own log-off question but no shut-down one.
+        QuestionCase{"ModulesOwnText", sombrel::kLogOff, true, "Really log off now?"},
+        QuestionCase{"MissingFromModule", sombrel::kTurnOff, true, kShutDownQuestion}),
+    [](const ::testing::TestParamInfo<QuestionCase>& info) { return std::string(info.param.name); });
+
+TEST(Confirmation, RunsOwnedByTheGivenWindowAndYesMeansTrue) {
+  HWND owner = ::CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                                 nullptr, nullptr);
+  ASSERT_NE(owner, nullptr);
+  HWND ownerSeen = nullptr;
+  DialogDriver driver([&](int) {
+    HWND d = FindThreadDialog();
+    if (!d) return false;
+    ownerSeen = ::GetWindow(d, GW_OWNER);
+    PressKey(d, VK_RETURN);
+    return true;
+  });
+  EXPECT_TRUE(RunConfirmation(owner, PluginModule(), sombrel::kRestart | sombrel::kAskConfirmation));
+  EXPECT_FALSE(driver.timedOut());
+  EXPECT_EQ(ownerSeen, owner);
+  ::DestroyWindow(owner);
+}
+
+// ---------------------------------------------------------------- picture
+
+TEST(Confirmation, DrawsTheMonitorAtTheHiddenAnchor) {
+  testing_support::Pixels shot;
+  POINT anchor{};
+  POINT client{};
+  COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+  DialogDriver driver([&](int tick) {
+    HWND d = FindThreadDialog();
+    if (!d || tick < 4) return false;  // a few ticks for the first paint
+    ::UpdateWindow(d);
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(d, IDC_CONFIRM_PICTURE), &r);
+    RECT window{};
+    ::GetWindowRect(d, &window);
+    anchor = {r.left - window.left, r.top - window.top};
+    ::ClientToScreen(d, &client);
+    client = {client.x - window.left, client.y - window.top};
+    shot = testing_support::CaptureWindow(d);
+    PressKey(d, VK_ESCAPE);
+    return true;
+  });
+  CAskShutdownDlg dialog;
+  dialog.SetActions(sombrel::kTurnOff | sombrel::kAskConfirmation);
+  dialog.DoModal(nullptr, PluginModule());
+  ASSERT_FALSE(driver.timedOut());
+  ASSERT_FALSE(shot.empty());
+
+  ::CreateDirectoryA("..\\screens", nullptr);
+  testing_support::SavePng(shot, "..\\screens\\confirm.png");
+
+  // The anchor is hidden: without the picture its square is plain dialog face.
+  EXPECT_TRUE(testing_support::Near(shot.At(client.x + 2, client.y + 2), face)) << "a corner of the client";
+  int different = 0;
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 48; ++x) {
+      if (!testing_support::Near(shot.At(anchor.x + x, anchor.y + y), face, 24)) ++different;
+    }
+  }
+  // Most of the 48 x 48 picture is the monitor, drawn from the anchor's corner.
+  EXPECT_GT(different, 48 * 48 / 2);
+  EXPECT_TRUE(testing_support::Near(shot.At(anchor.x + 60, anchor.y + 24), face)) << "right of the picture";
+}
+
+}  // namespace
