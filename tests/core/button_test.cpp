@@ -254,6 +254,15 @@ TEST(ButtonInfo, FlagsInTheirOrder) {
   // Untouched fields keep what the host had there.
   EXPECT_EQ(info.reserved[0], 0xCCCCCCCCu);
 
+  // Clearing and asking for the icon together: the icon wins.
+  HostDouble host;
+  b->SetHost(&host);
+  std::memset(&info, 0xCC, sizeof(info));
+  info.flags = 0x08 | 0x10;
+  b->GetInfo(&info);
+  EXPECT_NE(info.icon, nullptr);
+  EXPECT_NE(reinterpret_cast<UINT_PTR>(info.icon), static_cast<UINT_PTR>(0xCCCCCCCCCCCCCCCCull));
+
   std::memset(&info, 0xCC, sizeof(info));
   info.flags = 0x40;
   b->GetInfo(&info);

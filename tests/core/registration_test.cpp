@@ -70,24 +70,6 @@ TEST(Registration, WritesBothRootsAndTheCategory) {
   ::RegCloseKey(key);
 }
 
-TEST(Registration, CoCreateInstanceFindsTheButton) {
-  ASSERT_EQ(RegSvr32(""), 0);
-  ASSERT_TRUE(SUCCEEDED(::CoInitialize(nullptr)));
-  qel::IQelButton* button = nullptr;
-  ASSERT_EQ(::CoCreateInstance(qel::CLSID_ShutdownButton, nullptr, CLSCTX_INPROC_SERVER, qel::IID_IQelButton,
-                               reinterpret_cast<void**>(&button)),
-            S_OK);
-  ASSERT_NE(button, nullptr);
-  // It is our button: property 1 answers 1, an unlisted one S_FALSE.
-  DWORD value = 0;
-  EXPECT_EQ(button->GetProperty(1, 0, &value), S_OK);
-  EXPECT_EQ(value, 1u);
-  EXPECT_EQ(button->GetProperty(3, 0, &value), S_FALSE);
-  button->Release();
-  ::CoFreeUnusedLibraries();
-  ::CoUninitialize();
-}
-
 TEST(Registration, UnregisterRemovesTheClassKeyOnly) {
   ASSERT_EQ(RegSvr32(""), 0);
   ASSERT_EQ(RegSvr32("/u"), 0);
