@@ -9,6 +9,7 @@
 #include "power/ask_shutdown_dlg.h"
 #include "power/execute_action.h"
 #include "power/shutdown_action.h"
+#include "settings/hotkey_ctl.h"
 #include "ui/plugin_module.h"
 #include "ui/text.h"
 
@@ -197,6 +198,9 @@ HRESULT CShutdownBtn::SetResourceModule(UINT_PTR, HMODULE module) {
   // and templates; anything else could lack ids the dialogs need.
   if (module && FileVersionOf(module, &ms, &ls) && ms == 0x00010003 && ls == 0) chosen = module;
   resourceModule_ = chosen;
+  // The settings template holds the hot-key control, and a dialog finds a
+  // control's class only for the instance it is created with.
+  CQelHotKeyCtl::RegisterClassFor(chosen);
   return S_OK;
 }
 

@@ -152,3 +152,45 @@ TEST_F(ComServer, SocketsStartWithTheFirstClassObjectAndStopWhenUnloadable) {
   EXPECT_EQ(canUnload_(), S_OK);
   EXPECT_FALSE(SocketsUp());
 }
+
+namespace {
+qel::IQelButton* NewButton(HMODULE dll) {
+  auto get = reinterpret_cast<GetClassObjectFn>(::GetProcAddress(dll, "DllGetClassObject"));
+  IClassFactory* f = nullptr;
+  if (!get || FAILED(get(qel::CLSID_ShutdownButton, IID_IClassFactory, reinterpret_cast<void**>(&f)))) return nullptr;
+  qel::IQelButton* b = nullptr;
+  f->CreateInstance(nullptr, qel::IID_IQelButton, reinterpret_cast<void**>(&b));
+  f->Release();
+  return b;
+}
+}  // namespace
+
+TEST(LibraryUnload, WindowClassesGoWithTheLibrary) {
+  HMODULE dll = ::LoadLibraryA("sombrel.dll");
+  ASSERT_NE(dll, nullptr);
+  qel::IQelButton* button = NewButton(dll);
+  ASSERT_NE(button, nullptr);
+  // Choosing the resource module registers the hot-key control's class.
+  button->SetResourceModule(0, nullptr);
+  WNDCLASSA wc;
+  EXPECT_TRUE(::GetClassInfoA(dll, "QELHOTKEY_CLASS", &wc));
+  button->Release();
+  auto canUnload = reinterpret_cast<CanUnloadFn>(::GetProcAddress(dll, "DllCanUnloadNow"));
+  ASSERT_EQ(canUnload(), S_OK);
+  ASSERT_TRUE(::FreeLibrary(dll));
+  EXPECT_FALSE(::GetClassInfoA(dll, "QELHOTKEY_CLASS", &wc)) << "a class whose procedure points into unloaded code";
+
+  // Loaded again, the class is registered anew and its windows work.
+  HMODULE again = ::LoadLibraryA("sombrel.dll");
+  ASSERT_NE(again, nullptr);
+  button = NewButton(again);
+  ASSERT_NE(button, nullptr);
+  button->SetResourceModule(0, nullptr);
+  HWND control = ::CreateWindowExA(0, "QELHOTKEY_CLASS", "", WS_POPUP, 0, 0, 100, 20, nullptr, nullptr, again, nullptr);
+  ASSERT_NE(control, nullptr);
+  ::SendMessageA(control, WM_USER + 1, 0x0241, 0);  // HKM_SETHOTKEY
+  EXPECT_EQ(::SendMessageA(control, WM_USER + 2, 0, 0), 0x0241);
+  ::DestroyWindow(control);
+  button->Release();
+  ::FreeLibrary(again);
+}

@@ -1,0 +1,226 @@
+#include "settings/hotkey_ctl.h"
+
+#include <uxtheme.h>
+
+#include <new>
+
+#include "ui/handle.h"
+#include "ui/text.h"
+#include "ui/window_class.h"
+
+namespace sombrel {
+namespace {
+
+constexpr char kProperty[] = "qelhotkey_this";
+// The visual style's edit field: part EP_EDITTEXT, state ETS_NORMAL.
+constexpr int kEditTextPart = 1;
+constexpr int kEditNormalState = 1;
+
+// The bit a modifier key sets, or 0 for any other key.
+WORD ModifierBit(UINT vk) {
+  switch (vk) {
+    case VK_SHIFT: return 0x0100;
+    case VK_CONTROL: return 0x0200;
+    case VK_MENU: return 0x0400;
+    case VK_LWIN:
+    case VK_RWIN:
+    case 0xEA:
+    case 0xF1: return CQelHotKeyCtl::kWin;
+    default: return 0;
+  }
+}
+
+// The key from the scan code, not from wParam: left and right modifiers
+// then both give their generic code.
+UINT KeyCode(LPARAM lParam) { return ::MapVirtualKeyA((lParam >> 16) & 0xFF, MAPVK_VSC_TO_VK); }
+
+// Visual styles are bound on first paint, so the library also loads where
+// uxtheme.dll is missing.
+struct Theme {
+  decltype(&::OpenThemeData) open = nullptr;
+  decltype(&::DrawThemeBackground) draw = nullptr;
+  decltype(&::CloseThemeData) close = nullptr;
+  bool tried = false;
+};
+
+Theme& BoundTheme() {
+  static Theme theme;
+  if (!theme.tried) {
+    theme.tried = true;
+    // Kept loaded for the life of the process, as the system keeps it anyway.
+    if (HMODULE uxtheme = ::LoadLibraryA("uxtheme.dll")) {
+      theme.open = reinterpret_cast<decltype(theme.open)>(
+          reinterpret_cast<void*>(::GetProcAddress(uxtheme, "OpenThemeData")));
+      theme.draw = reinterpret_cast<decltype(theme.draw)>(
+          reinterpret_cast<void*>(::GetProcAddress(uxtheme, "DrawThemeBackground")));
+      theme.close = reinterpret_cast<decltype(theme.close)>(
+          reinterpret_cast<void*>(::GetProcAddress(uxtheme, "CloseThemeData")));
+    }
+  }
+  return theme;
+}
+
+}  // namespace
+
+bool CQelHotKeyCtl::RegisterClassFor(HINSTANCE instance) {
+  WNDCLASSA wc{};
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = &CQelHotKeyCtl::WindowProc;
+  wc.hInstance = instance;
+  wc.hCursor = ::LoadCursor(nullptr, IDC_IBEAM);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wc.lpszClassName = kClassName;
+  return RegisterWindowClassOnce(wc);
+}
+
+void CQelHotKeyCtl::FormatValue(WORD value, char* text, int size) {
+  if (!text || size <= 0) return;
+  if (value == 0) {
+    CopyText(text, static_cast<size_t>(size), "None");
+    return;
+  }
+  char shown[600] = "";
+  if (value & 0x0200) lstrcatA(shown, "Ctrl + ");
+  if (value & 0x0100) lstrcatA(shown, "Shift + ");
+  if (value & 0x0400) lstrcatA(shown, "Alt + ");
+  if (value & kWin) lstrcatA(shown, "Win + ");
+  const BYTE key = LOBYTE(value);
+  if (key) {
+    LONG scan = static_cast<LONG>(::MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
+    if (value & 0x0800) scan |= 0x100;
+    char name[256] = "";
+    if (::GetKeyNameTextA(scan << 16, name, 255) <= 0 || !name[0]) ::wsprintfA(name, "#%d", key);
+    lstrcatA(shown, name);
+  }
+  CopyText(text, static_cast<size_t>(size), shown);
+}
+
+CQelHotKeyCtl::CQelHotKeyCtl(HWND window) : window_(window) { CopyText(text_, "None"); }
+
+LRESULT CALLBACK CQelHotKeyCtl::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE) {
+    auto* control = new (std::nothrow) CQelHotKeyCtl(window);
+    if (!control) return -1;  // no control without its object
+    ::SetPropA(window, kProperty, control);
+    return ::DefWindowProcA(window, message, wParam, lParam);
+  }
+  auto* self = ::IsWindow(window) ? static_cast<CQelHotKeyCtl*>(::GetPropA(window, kProperty)) : nullptr;
+  if (!self) return ::DefWindowProcA(window, message, wParam, lParam);
+
+  switch (message) {
+    case WM_DESTROY:
+      ::RemovePropA(window, kProperty);
+      delete self;
+      return ::DefWindowProcA(window, message, wParam, lParam);
+    case WM_SETFOCUS: {
+      RECT client{};
+      ::GetClientRect(window, &client);
+      ::CreateCaret(window, nullptr, 0, client.bottom - 4);
+      self->PlaceCaret();
+      ::ShowCaret(window);
+      return 0;
+    }
+    case WM_KILLFOCUS:
+      ::DestroyCaret();
+      return 0;
+    case WM_PAINT: {
+      PaintScope paint(window);
+      self->Paint(paint.dc());
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      self->Paint(reinterpret_cast<HDC>(wParam));
+      return 0;
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      self->KeyDown(lParam);
+      self->Update();
+      return 0;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      self->KeyUp(lParam);
+      self->Update();
+      return 0;
+    case WM_LBUTTONDOWN:
+      ::SetFocus(window);
+      return 0;
+    case HKM_SETHOTKEY:
+      self->value_ = LOWORD(wParam);
+      self->Update();
+      return 0;
+    case HKM_GETHOTKEY:
+      return self->value_;
+    default:
+      return ::DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+void CQelHotKeyCtl::KeyDown(LPARAM lParam) {
+  const UINT k = KeyCode(lParam);
+  if (k == 0) return;
+  if (WORD bit = ModifierBit(k)) {
+    // A modifier after a complete combination starts a new one.
+    if (LOBYTE(value_)) value_ = 0;
+    value_ |= bit;
+    return;
+  }
+  value_ = static_cast<WORD>((value_ & 0xF700) | (k & 0xFF));
+  if (lParam & (1 << 24)) value_ |= 0x0800;
+}
+
+void CQelHotKeyCtl::KeyUp(LPARAM lParam) {
+  const UINT k = KeyCode(lParam);
+  // Once a main key is typed, releasing the modifiers keeps them.
+  if (WORD bit = ModifierBit(k)) {
+    if (!LOBYTE(value_)) value_ &= static_cast<WORD>(~bit);
+  }
+}
+
+void CQelHotKeyCtl::Update() {
+  FormatValue(value_, text_, sizeof(text_));
+  PlaceCaret();
+  ::InvalidateRect(window_, nullptr, FALSE);
+}
+
+HFONT CQelHotKeyCtl::ParentFont() const {
+  return reinterpret_cast<HFONT>(::SendMessageA(::GetParent(window_), WM_GETFONT, 0, 0));
+}
+
+void CQelHotKeyCtl::PlaceCaret() {
+  RECT r{};
+  ::GetClientRect(window_, &r);
+  r.left += 4;
+  r.right -= 4;
+  WindowDc dc(window_);
+  if (!dc) return;
+  SelectionScope font(dc.get(), ParentFont());
+  ::DrawTextA(dc.get(), text_, -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_VCENTER);
+  ::SetCaretPos(r.right, 2);
+}
+
+void CQelHotKeyCtl::Paint(HDC dc) {
+  RECT client{};
+  ::GetClientRect(window_, &client);
+  Theme& theme = BoundTheme();
+  HTHEME data = theme.open ? theme.open(nullptr, L"EDIT") : nullptr;
+  if (data) {
+    if (theme.draw) theme.draw(data, dc, kEditTextPart, kEditNormalState, &client, &client);
+    if (theme.close) theme.close(data);
+  } else {
+    UniquePen pen(::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_GRAYTEXT)));
+    SelectionScope penScope(dc, pen.get());
+    ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
+    ::SetBkMode(dc, OPAQUE);
+    ::Rectangle(dc, client.left, client.top, client.right, client.bottom);
+  }
+  SelectionScope font(dc, ParentFont());
+  ::SetBkMode(dc, TRANSPARENT);
+  RECT text = client;
+  text.left += 4;
+  text.right -= 4;
+  ::DrawTextA(dc, text_, -1, &text, DT_SINGLELINE | DT_VCENTER);
+}
+
+}  // namespace sombrel

@@ -1,0 +1,172 @@
+// The hot-key control as the user types into it: modifiers, a main key,
+// releasing, starting over; and its text for a given value.
+#include <windows.h>
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "settings/hotkey_ctl.h"
+#include "support/dialog_driver.h"
+#include "ui/plugin_module.h"
+
+using sombrel::CQelHotKeyCtl;
+using testing_support::DialogDriver;
+using testing_support::FindThreadDialog;
+using testing_support::PressKey;
+
+namespace {
+
+// Scan codes of a US keyboard.
+constexpr UINT kCtrl = 0x1D, kShift = 0x2A, kAlt = 0x38, kA = 0x1E, kB = 0x30, kDelete = 0x53;
+
+LPARAM KeyParam(UINT scan, bool extended = false, bool up = false) {
+  LPARAM p = 1 | (static_cast<LPARAM>(scan) << 16);
+  if (extended) p |= 1 << 24;
+  if (up) p |= (1u << 30) | (1u << 31);
+  return p;
+}
+
+class HotKeyControl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(CQelHotKeyCtl::RegisterClassFor(sombrel::PluginModule()));
+    parent_ = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 50, nullptr, nullptr, nullptr, nullptr);
+    control_ = ::CreateWindowExA(0, CQelHotKeyCtl::kClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, 150, 20, parent_,
+                                 nullptr, sombrel::PluginModule(), nullptr);
+    ASSERT_NE(control_, nullptr);
+  }
+  void TearDown() override { ::DestroyWindow(parent_); }
+
+  // "d" key down, "u" key up, for a scan code; 'x' marks an extended key.
+  struct Key {
+    char how;
+    UINT scan;
+    bool extended = false;
+  };
+  void Type(const std::vector<Key>& keys) {
+    for (const Key& k : keys) {
+      UINT message = k.how == 'd' ? WM_KEYDOWN : WM_KEYUP;
+      ::SendMessageA(control_, message, 0, KeyParam(k.scan, k.extended, k.how == 'u'));
+    }
+  }
+  WORD Value() { return static_cast<WORD>(::SendMessageA(control_, HKM_GETHOTKEY, 0, 0)); }
+  void Set(WORD v) { ::SendMessageA(control_, HKM_SETHOTKEY, v, 0); }
+  std::string Text() {
+    char text[100];
+    CQelHotKeyCtl::FormatValue(Value(), text, sizeof(text));
+    return text;
+  }
+
+  HWND parent_ = nullptr;
+  HWND control_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(HotKeyControl, TypingSequences) {
+  struct Case {
+    const char* name;
+    WORD start;
+    std::vector<Key> keys;
+    WORD value;
+    const char* text;
+  } cases[] = {
+      {"new control", 0, {}, 0, "None"},
+      {"ctrl a, released", 0, {{'d', kCtrl}, {'d', kA}, {'u', kA}, {'u', kCtrl}}, 0x0241, "Ctrl + A"},
+      {"ctrl held", 0, {{'d', kCtrl}}, 0x0200, "Ctrl + "},
+      {"ctrl pressed and released", 0, {{'d', kCtrl}, {'u', kCtrl}}, 0, "None"},
+      {"shift over a combination", 0x0241, {{'d', kShift}}, 0x0100, "Shift + "},
+      {"shift over a combination, released", 0x0241, {{'d', kShift}, {'u', kShift}}, 0, "None"},
+      {"another key keeps the modifiers", 0x0241, {{'d', kB}, {'u', kB}}, 0x0242, "Ctrl + B"},
+      {"all four in any order", 0x2000, {{'d', kAlt}, {'d', kShift}, {'d', kCtrl}, {'d', kA}}, 0x2741,
+       "Ctrl + Shift + Alt + Win + A"},
+      {"bits typing never sets stay", 0x9000, {{'d', kCtrl}, {'d', kA}}, 0x9241, nullptr},
+      {"an untranslatable scan code changes nothing", 0x0241, {{'d', 0x7F}, {'u', 0x7F}}, 0x0241, "Ctrl + A"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Set(c.start);
+    Type(c.keys);
+    EXPECT_EQ(Value(), c.value);
+    if (c.text) {
+      EXPECT_EQ(Text(), c.text);
+    }
+  }
+}
+
+TEST_F(HotKeyControl, ExtendedKeysCarryTheirBit) {
+  Type({{'d', kCtrl}, {'d', kDelete, true}});
+  EXPECT_EQ(Value(), 0x0200 | 0x0800 | VK_DELETE);
+  // A plain key after it clears the extended bit again.
+  Type({{'d', kA}});
+  EXPECT_EQ(Value(), 0x0241);
+}
+
+TEST_F(HotKeyControl, TextOfValues) {
+  struct Case {
+    WORD value;
+    const char* text;
+  } cases[] = {
+      {0, "None"},
+      {0x0241, "Ctrl + A"},
+      {0x0641, "Ctrl + Alt + A"},
+      {0x2541, "Shift + Alt + Win + A"},
+      // A key without a name shows its code.
+      {0x02FF, "Ctrl + #255"},
+      {0x0400, "Alt + "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    Set(c.value);
+    EXPECT_EQ(Value(), c.value);
+    EXPECT_EQ(Text(), c.text);
+  }
+}
+
+namespace {
+INT_PTR CALLBACK PlainDialog(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+}  // namespace
+
+TEST(HotKeyInDialog, TabEnterAndEscapeBecomeTheHotKey) {
+  ASSERT_TRUE(CQelHotKeyCtl::RegisterClassFor(sombrel::PluginModule()));
+  std::vector<WORD> values;
+  bool stayedOpen = true, keptFocus = true;
+  int step = 0;
+  DialogDriver driver([&](int) {
+    HWND d = FindThreadDialog();
+    if (!d) return false;
+    HWND control = ::GetDlgItem(d, 1033);
+    switch (step++) {
+      case 0:
+        ::SetFocus(control);
+        return false;
+      case 1:
+      case 2:
+      case 3: {
+        if (step > 2) {
+          values.push_back(static_cast<WORD>(::SendMessageA(control, HKM_GETHOTKEY, 0, 0)));
+          keptFocus &= ::GetFocus() == control;
+        }
+        const UINT keys[] = {VK_TAB, VK_RETURN, VK_ESCAPE};
+        PressKey(d, keys[step - 2]);
+        return false;
+      }
+      case 4:
+        values.push_back(static_cast<WORD>(::SendMessageA(control, HKM_GETHOTKEY, 0, 0)));
+        keptFocus &= ::GetFocus() == control;
+        stayedOpen = ::IsWindowVisible(d) != FALSE;
+        ::EndDialog(d, 7);
+        return true;
+      default:
+        return true;
+    }
+  });
+  // The settings template holds the control as 1033.
+  INT_PTR result = ::DialogBoxParamA(sombrel::PluginModule(), MAKEINTRESOURCEA(1006), nullptr, PlainDialog, 0);
+  EXPECT_EQ(result, 7);
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_TRUE(keptFocus);
+  EXPECT_EQ(values, (std::vector<WORD>{VK_TAB, VK_RETURN, VK_ESCAPE}));
+}
