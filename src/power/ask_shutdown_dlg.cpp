@@ -3,6 +3,7 @@
 #include "imaging/image.h"
 #include "power/shutdown_action.h"
 #include "res/resource.h"
+#include "ui/control_rect.h"
 #include "ui/handle.h"
 #include "ui/plugin_module.h"
 #include "ui/resource_string.h"
@@ -44,12 +45,8 @@ void CAskShutdownDlg::OnPaint() {
 }
 
 void CAskShutdownDlg::PaintContent(HDC dc) const {
-  HWND anchor = ::GetDlgItem(window(), IDC_CONFIRM_PICTURE);
-  if (!anchor) return;
-  // The hidden control only marks where the picture goes.
   RECT rect{};
-  if (!::GetWindowRect(anchor, &rect)) return;
-  ::MapWindowPoints(nullptr, window(), reinterpret_cast<POINT*>(&rect), 2);
+  if (!ControlClientRect(window(), IDC_CONFIRM_PICTURE, &rect)) return;
 
   // Pictures always come from the plug-in itself, whatever the string module.
   CImage picture;

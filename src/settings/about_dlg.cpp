@@ -1,0 +1,74 @@
+#include "settings/about_dlg.h"
+
+#include <new>
+
+#include "imaging/image.h"
+#include "res/resource.h"
+#include "ui/control_rect.h"
+#include "ui/handle.h"
+#include "ui/plugin_module.h"
+#include "ui/text.h"
+
+namespace sombrel {
+
+CAboutDlg::CAboutDlg() : COstrelDialog(IDD_ABOUT) {}
+
+CAboutDlg::~CAboutDlg() = default;
+
+void CAboutDlg::FormatVersion(DWORD versionMS, DWORD versionLS, char* text, int size) {
+  const unsigned parts[4] = {HIWORD(versionMS), LOWORD(versionMS), HIWORD(versionLS), LOWORD(versionLS)};
+  int last = 3;
+  while (last > 0 && parts[last] == 0) --last;
+  if (last == 0 && parts[0] == 0) last = 3;  // all zero: all four are shown
+  char version[48] = "v";
+  for (int i = 0; i <= last; ++i) {
+    char part[8];
+    ::wsprintfA(part, i == 0 ? "%u" : ".%u", parts[i]);
+    lstrcatA(version, part);
+  }
+  CopyText(text, static_cast<size_t>(size > 0 ? size : 0), version);
+}
+
+void CAboutDlg::PluginFileVersion(DWORD* versionMS, DWORD* versionLS) {
+  *versionMS = *versionLS = 0;
+  char path[MAX_PATH] = "";
+  if (!::GetModuleFileNameA(PluginModule(), path, sizeof(path))) return;
+  DWORD ignored = 0;
+  const DWORD size = ::GetFileVersionInfoSizeA(path, &ignored);
+  if (size == 0) return;
+  BYTE* block = new (std::nothrow) BYTE[size];
+  if (!block) return;
+  VS_FIXEDFILEINFO* info = nullptr;
+  UINT length = 0;
+  if (::GetFileVersionInfoA(path, 0, size, block) &&
+      ::VerQueryValueA(block, "\\", reinterpret_cast<void**>(&info), &length) && info &&
+      length >= sizeof(VS_FIXEDFILEINFO)) {
+    *versionMS = info->dwFileVersionMS;
+    *versionLS = info->dwFileVersionLS;
+  }
+  delete[] block;
+}
+
+void CAboutDlg::OnInitDialog() {
+  // The version of the plug-in file itself, even when the template comes
+  // from a language module.
+  DWORD ms = 0, ls = 0;
+  PluginFileVersion(&ms, &ls);
+  char text[48];
+  FormatVersion(ms, ls, text, sizeof(text));
+  ::SetDlgItemTextA(window(), IDC_ABOUT_VERSION, text);
+}
+
+void CAboutDlg::OnPaint() {
+  PaintScope paint(window());
+  if (paint.dc()) PaintContent(paint.dc());
+}
+
+void CAboutDlg::PaintContent(HDC dc) const {
+  RECT rect{};
+  if (!ControlClientRect(window(), IDC_ABOUT_PICTURE, &rect)) return;
+  CImage picture;
+  if (picture.LoadPngResource(PluginModule(), IDP_ABOUT)) picture.DrawAlpha(dc, rect.left, rect.top, -1, -1, nullptr, false);
+}
+
+}  // namespace sombrel
