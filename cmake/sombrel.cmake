@@ -25,5 +25,7 @@ function(sombrel_test name)
   set_tests_properties(${name} PROPERTIES
     FIXTURES_REQUIRED wine
     TIMEOUT 600
+    # A crash inside a test that catches it must still fail the run.
+    FAIL_REGULAR_EXPRESSION "Unhandled exception|Unhandled page fault"
     ENVIRONMENT "SOMBREL_WINE_ENV=${CMAKE_BINARY_DIR}/wine/env")
 endfunction()

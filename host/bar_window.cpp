@@ -162,20 +162,28 @@ void CALLBACK BarWindow::OnDialogTimer(HWND, UINT, UINT_PTR id, DWORD) {
   ::Sleep(200);
   std::string path = g_screensBar->options_.screensDir + "\\" + g_dialogShot + ".png";
   if (SaveWindowPng(dialog, path)) std::printf("%s\n", path.c_str());
+  std::fflush(stdout);
   // Dismiss it the way a user would answer No: nothing is carried out.
   ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+template <typename Open>
+void BarWindow::CaptureDialog(const std::string& name, Open open) {
+  g_screensBar = this;
+  g_dialogShot = name;
+  g_dialogTicks = 0;
+  // A thread timer: dispatched by the dialog's own modal loop.
+  ::SetTimer(nullptr, 0, 100, OnDialogTimer);
+  open();
 }
 
 void BarWindow::RunScreens() {
   std::string path = options_.screensDir + "\\qelbar.png";
   if (SaveWindowPng(window_, path)) std::printf("%s\n", path.c_str());
-  if (!options_.clickShot.empty()) {
-    g_screensBar = this;
-    g_dialogShot = options_.clickShot;
-    g_dialogTicks = 0;
-    // A thread timer: dispatched by the dialog's own modal loop.
-    ::SetTimer(nullptr, 0, 100, OnDialogTimer);
-    Click();
+  std::fflush(stdout);
+  if (!options_.clickShot.empty()) CaptureDialog(options_.clickShot, [this] { Click(); });
+  if (!options_.settingsShot.empty() && button_) {
+    CaptureDialog(options_.settingsShot, [this] { button_->ExecCommand(qel::kCommandSettings); });
   }
   std::fflush(stdout);
   ::DestroyWindow(window_);

@@ -12,6 +12,7 @@ struct BarOptions {
   std::string settingsPath;
   std::string screensDir;   // headless demo: write pictures here and exit
   std::string clickShot;    // with screensDir: click, capture the dialog as NAME.png, dismiss it
+  std::string settingsShot; // with screensDir: open the settings, capture them as NAME.png, cancel
 };
 
 class BarWindow {
@@ -31,6 +32,10 @@ class BarWindow {
   void Paint(HDC dc);
   void ShowMenu(POINT screenPoint);
   void RunScreens();
+  // Arms a thread timer that captures the next dialog as NAME.png and
+  // dismisses it with Cancel, then runs the call that opens it.
+  template <typename Open>
+  void CaptureDialog(const std::string& name, Open open);
 
   BarOptions options_;
   HWND window_ = nullptr;

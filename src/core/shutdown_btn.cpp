@@ -10,6 +10,7 @@
 #include "power/execute_action.h"
 #include "power/shutdown_action.h"
 #include "settings/hotkey_ctl.h"
+#include "settings/shutdown_prop_dlg.h"
 #include "ui/plugin_module.h"
 #include "ui/text.h"
 
@@ -152,9 +153,36 @@ HRESULT CShutdownBtn::Reserved5() { return S_FALSE; }
 HRESULT CShutdownBtn::Reserved6() { return S_OK; }
 HRESULT CShutdownBtn::Reserved7() { return S_FALSE; }
 
-HRESULT CShutdownBtn::Configure(IStream*) { return S_FALSE; }
+bool CShutdownBtn::RunSettings() {
+  // The template holds the hot-key control: make sure its class exists for
+  // the module the dialog is created with, even when the host never chose a
+  // resource module.
+  CQelHotKeyCtl::RegisterClassFor(resourceModule_);
+  CShutDownPropDlg dialog;
+  dialog.SetActions(actions_);
+  dialog.SetHotKey(hotKey_);
+  dialog.SetSkinPath(skinPath_);
+  if (dialog.DoModal(OwnerWindow(), resourceModule_) != IDOK) return false;
+  actions_ = dialog.actions();
+  hotKey_ = dialog.hotKey();
+  CopyText(skinPath_, dialog.skinPath());
+  return true;
+}
 
-HRESULT CShutdownBtn::ExecCommand(DWORD) { return S_OK; }
+HRESULT CShutdownBtn::Configure(IStream* stream) {
+  if (!RunSettings()) return S_FALSE;
+  SaveSettings(stream);
+  return S_OK;
+}
+
+HRESULT CShutdownBtn::ExecCommand(DWORD command) {
+  if (command != qel::kCommandSettings) return S_OK;
+  if (!RunSettings() || !host_) return S_OK;
+  // The host drops the old binding before it binds the new one.
+  host_->SetButtonHotKey(qel::kHotKeyButton, 0, 0);
+  host_->SetButtonHotKey(qel::kHotKeyButton, hotKey_, 0);
+  return host_->NotifyChanged();
+}
 
 HRESULT CShutdownBtn::OnClick(UINT_PTR, UINT_PTR) {
   // The dialogs below run nested message loops in which the host may report

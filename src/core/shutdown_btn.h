@@ -79,6 +79,9 @@ class CShutdownBtn : public qel::IQelButton {
  private:
   // The owner of the click's and the settings' dialogs.
   HWND OwnerWindow() const;
+  // The settings dialog on copies of actions, hot key and skin path; they
+  // are taken back only when the user presses OK.
+  bool RunSettings();
   void ReleaseIcons();
   // The icon location's file icon at this size, else the built-in one.
   HICON BuildIcon(int size) const;

@@ -1,9 +1,19 @@
 #include "panel/run_panel.h"
 
+#include "panel/sel_shutdown_dlg.h"
+
 namespace sombrel {
 
-// The skinned panel is not built yet: until it is, choosing among several
-// actions chooses nothing, which is what a cancelled panel does.
-bool RunPanel(HWND, HMODULE, DWORD, const char*, DWORD*) { return false; }
+bool RunPanel(HWND owner, HMODULE resourceModule, DWORD actions, const char* skinPath, DWORD* chosen) {
+  CSelShutdownDlg panel;
+  // Without a resource module the plug-in's own strings stay.
+  if (resourceModule) panel.SetStringModule(resourceModule);
+  panel.SetActions(actions);
+  panel.skin().Load(skinPath && skinPath[0] ? skinPath : nullptr);
+  if (panel.DoModal(owner, resourceModule) != IDOK) return false;
+  // Taken whatever it holds: Enter on the Cancel button gives Cancel itself.
+  if (chosen) *chosen = panel.actions();
+  return true;
+}
 
 }  // namespace sombrel

@@ -1,0 +1,228 @@
+#include "panel/png_button.h"
+
+#include <windowsx.h>
+
+#include "panel/skin.h"
+#include "ui/handle.h"
+#include "ui/plugin_module.h"
+#include "ui/window_class.h"
+
+namespace sombrel {
+namespace {
+
+constexpr char kProperty[] = "qelpngbtn_this";
+// The panel's tooltip windows and menus may cover the button without the
+// cursor having left it.
+constexpr char kMenuClass[] = "#32768";
+constexpr char kToolTipClass[] = "QEL_RICHTOOLTIP";
+
+CPngButton* BoundObject(HWND window) {
+  return ::IsWindow(window) ? static_cast<CPngButton*>(::GetPropA(window, kProperty)) : nullptr;
+}
+
+}  // namespace
+
+CPngButton::CPngButton() {
+  WNDCLASSA wc{};
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = &CPngButton::WindowProc;
+  wc.hInstance = PluginModule();
+  wc.hCursor = ::LoadCursor(nullptr, IDC_HAND);
+  wc.lpszClassName = kClassName;
+  RegisterWindowClassOnce(wc);
+}
+
+CPngButton::~CPngButton() = default;
+
+int CPngButton::Create(HWND parent, CSkin* skin, DWORD action) {
+  skin_ = skin;
+  action_ = static_cast<int>(action);
+  RECT rect{};
+  if (!skin || !skin->GetButtonRect(action, &rect)) return 0;
+  HWND window = ::CreateWindowExA(WS_EX_TRANSPARENT, kClassName, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect.left,
+                                  rect.top, rect.right - rect.left, rect.bottom - rect.top, parent, nullptr,
+                                  PluginModule(), this);
+  if (!window) return 0;
+  // From here on the window owns the object.
+  ownedByWindow_ = 1;
+  ::SetWindowLongPtrA(window, GWLP_ID, static_cast<LONG_PTR>(action));
+  return 1;
+}
+
+LRESULT CALLBACK CPngButton::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+    if (auto* self = create ? static_cast<CPngButton*>(create->lpCreateParams) : nullptr) {
+      ::SetPropA(window, kProperty, self);
+      self->window_ = window;
+    }
+    return ::DefWindowProcA(window, message, wParam, lParam);
+  }
+  CPngButton* self = BoundObject(window);
+  if (!self) return ::DefWindowProcA(window, message, wParam, lParam);
+  // A tooltip, once attached, is to see each message here first: the mouse
+  // and key traffic is what opens and closes the button's tip.
+  return self->HandleMessage(message, wParam, lParam);
+}
+
+bool CPngButton::StillBound(HWND window) const { return BoundObject(window) == this; }
+
+LRESULT CPngButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The parent may destroy the button while handling a notification or a
+  // forwarded key; the handle outlives the object in that case.
+  const HWND window = window_;
+  switch (message) {
+    case WM_DESTROY: {
+      ::KillTimer(window, kHoverTimer);
+      ::RemovePropA(window, kProperty);
+      // A window destroyed inside CreateWindowExA leaves the object to the
+      // caller of Create, which sees the failure.
+      if (ownedByWindow_) delete this;
+      return ::DefWindowProcA(window, message, wParam, lParam);
+    }
+    case WM_PAINT:
+      Paint();
+      break;
+    case WM_PRINTCLIENT:
+      PaintContent(reinterpret_cast<HDC>(wParam));
+      return 0;
+    case WM_GETDLGCODE:
+      // Only a plain button: the dialog manager turns Enter into IDOK and
+      // Escape into IDCANCEL, and leaves Space and letters to the button.
+      return DLGC_BUTTON;
+    case WM_KEYDOWN:
+      if (wParam == VK_RETURN) {
+        Notify();
+        return 0;
+      }
+      if (wParam == VK_SPACE) {
+        SetState(kStatePressed);
+      } else {
+        ::SendMessageA(::GetParent(window), WM_KEYDOWN, wParam, lParam);
+      }
+      break;
+    case WM_KEYUP:
+      if (wParam == VK_SPACE) {
+        SetState(kStateHot);
+        Notify();
+        return 0;
+      }
+      ::SendMessageA(::GetParent(window), WM_KEYUP, wParam, lParam);
+      break;
+    case WM_CHAR:
+      if (wParam == '\r') Notify();
+      break;
+    case WM_MOUSEMOVE:
+      OnMouseMove(lParam);
+      break;
+    case WM_LBUTTONDOWN:
+      ::SetCapture(window);
+      mouseDown_ = 1;
+      SetState(kStatePressed);
+      break;
+    case WM_LBUTTONUP: {
+      ::ReleaseCapture();
+      mouseDown_ = 0;
+      if (state_ == kStatePressed) {
+        Notify();
+        if (!StillBound(window)) return 0;
+      }
+      SetState(kStateNormal);
+      break;
+    }
+    case WM_MOUSELEAVE:
+      OnMouseLeave();
+      break;
+    default:
+      break;
+  }
+  return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+void CPngButton::OnMouseMove(LPARAM lParam) {
+  POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  RECT client{};
+  ::GetClientRect(window_, &client);
+  const bool inside = ::PtInRect(&client, point) != 0;
+  // Polled rather than TrackMouseEvent: the tooltip may cover the button
+  // without the cursor having left it.
+  if (!tracking_ && inside) {
+    tracking_ = 1;
+    ::SetTimer(window_, kHoverTimer, kHoverInterval, &CPngButton::HoverTimerProc);
+  }
+  if (!mouseDown_ && state_ != kStateHot) SetState(kStateHot);
+  if (mouseDown_ && inside && state_ != kStatePressed) SetState(kStatePressed);
+}
+
+void CPngButton::OnMouseLeave() {
+  tracking_ = 0;
+  ::KillTimer(window_, kHoverTimer);
+  // Held down and dragged off, the button shows it would not click now.
+  if (!mouseDown_) {
+    SetState(kStateNormal);
+  } else if (state_ != kStateHot) {
+    SetState(kStateHot);
+  }
+}
+
+void CALLBACK CPngButton::HoverTimerProc(HWND window, UINT, UINT_PTR id, DWORD) {
+  RECT rect{};
+  POINT cursor{};
+  ::GetWindowRect(window, &rect);
+  ::GetCursorPos(&cursor);
+  HWND under = ::WindowFromPoint(cursor);
+  char className[256] = "";
+  if (under) ::GetClassNameA(under, className, sizeof(className));
+  const bool stillOver = ::PtInRect(&rect, cursor) &&
+                         (under == window || ::lstrcmpiA(className, kMenuClass) == 0 ||
+                          ::lstrcmpiA(className, kToolTipClass) == 0);
+  if (stillOver) return;
+  ::KillTimer(window, id);
+  ::PostMessageA(window, WM_MOUSELEAVE, 0, 0);
+}
+
+void CPngButton::SetState(int state) {
+  state_ = state;
+  ::InvalidateRect(window_, nullptr, TRUE);
+}
+
+void CPngButton::Notify() {
+  const WPARAM id = static_cast<WORD>(action_ + kNotifyOffset);
+  ::SendMessageA(::GetParent(window_), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(window_));
+}
+
+void CPngButton::Paint() {
+  PaintScope paint(window_);
+  if (!paint.dc()) return;
+  RECT client{};
+  ::GetClientRect(window_, &client);
+  const int width = client.right - client.left;
+  const int height = client.bottom - client.top;
+  // One blit of a finished picture: the button never shows half-drawn.
+  UniqueMemoryDc memory(::CreateCompatibleDC(paint.dc()));
+  UniqueBitmap bitmap(::CreateCompatibleBitmap(paint.dc(), width, height));
+  if (!memory || !bitmap) return;
+  SelectionScope selected(memory.get(), bitmap.get());
+  PaintContent(memory.get());
+  ::BitBlt(paint.dc(), 0, 0, width, height, memory.get(), 0, 0, SRCCOPY);
+}
+
+void CPngButton::PaintContent(HDC dc) const {
+  if (!dc) return;
+  // The button's surface starts black; what the parent paints there goes
+  // beneath the strip, so the round icons of the built-in skin, which has no
+  // background of its own under them, sit on the panel and not on a square.
+  HWND parent = ::GetParent(window_);
+  if (parent) {
+    POINT origin{0, 0};
+    ::MapWindowPoints(window_, parent, &origin, 1);
+    const int saved = ::SaveDC(dc);
+    ::OffsetViewportOrgEx(dc, -origin.x, -origin.y, nullptr);
+    ::SendMessageA(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    if (saved) ::RestoreDC(dc, saved);
+  }
+  if (skin_) skin_->DrawButton(dc, static_cast<DWORD>(action_), state_, 0, 0);
+}
+
+}  // namespace sombrel

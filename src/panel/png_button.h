@@ -1,0 +1,65 @@
+// The shutdown panel's image push button: a child window painted with a row
+// of its skin's button strip, reporting a click to its parent as WM_COMMAND
+// with the id action + 100.
+#pragma once
+#include <windows.h>
+
+namespace sombrel {
+
+class CSkin;
+class CRichToolTip;
+
+class CPngButton {
+ public:
+  static constexpr char kClassName[] = "QEL_PNGBUTTON";
+  static constexpr UINT_PTR kHoverTimer = 100;
+  static constexpr UINT kHoverInterval = 50;
+  static constexpr int kNotifyOffset = 100;
+
+  CPngButton();
+  // Once Create has succeeded the window owns the object and deletes it when
+  // it is destroyed; before that (or after a failed Create) the caller does.
+  virtual ~CPngButton();
+  CPngButton(const CPngButton&) = delete;
+  CPngButton& operator=(const CPngButton&) = delete;
+
+  // 1 when the window exists; 0 when the skin places no button for the
+  // action or no window could be made. The control id is the action.
+  int Create(HWND parent, CSkin* skin, DWORD action);
+
+  // Not owned. A tooltip set here is to see every message of the button
+  // before the button handles it.
+  void SetToolTip(CRichToolTip* toolTip) { toolTip_ = toolTip; }
+  CRichToolTip* toolTip() const { return toolTip_; }
+
+  HWND window() const { return window_; }
+  DWORD action() const { return static_cast<DWORD>(action_); }
+  int state() const { return state_; }
+  bool mouseDown() const { return mouseDown_ != 0; }
+  bool tracking() const { return tracking_ != 0; }
+
+  // The one paint function: the button's look, drawn into dc at (0, 0).
+  void PaintContent(HDC dc) const;
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static void CALLBACK HoverTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void OnMouseMove(LPARAM lParam);
+  void OnMouseLeave();
+  void Paint();
+  void SetState(int state);
+  void Notify();
+  bool StillBound(HWND window) const;
+
+  int action_ = 0;
+  int state_ = 0;
+  int mouseDown_ = 0;
+  int tracking_ = 0;
+  CSkin* skin_ = nullptr;
+  CRichToolTip* toolTip_ = nullptr;
+  HWND window_ = nullptr;
+  int ownedByWindow_ = 0;
+};
+
+}  // namespace sombrel

@@ -1,0 +1,130 @@
+#include "panel/sel_shutdown_dlg.h"
+
+#include <memory>
+#include <new>
+
+#include "panel/png_button.h"
+#include "power/shutdown_action.h"
+#include "res/resource.h"
+#include "ui/handle.h"
+#include "ui/plugin_module.h"
+
+namespace sombrel {
+namespace {
+
+// Creation order, which is also the order of Tab and of the first focus.
+constexpr DWORD kButtonOrder[] = {kSwitchUser, kLogOff, kStandBy, kHibernate, kTurnOff, kRestart, kCancel};
+
+constexpr DWORD kLabelled[] = {kLogOff, kStandBy, kHibernate, kTurnOff, kSwitchUser, kRestart};
+
+struct Letter {
+  WPARAM key;
+  DWORD action;
+};
+
+constexpr Letter kLetters[] = {
+    {'H', kHibernate}, {'L', kLogOff}, {'R', kRestart}, {'S', kStandBy}, {'T', kTurnOff}, {'W', kSwitchUser},
+};
+
+}  // namespace
+
+CSelShutdownDlg::CSelShutdownDlg() : COstrelDialog(IDD_PANEL), stringModule_(PluginModule()) {}
+
+// The tooltip, once the panel has one, is deleted here: after the buttons,
+// which only point to it and went with the dialog window.
+CSelShutdownDlg::~CSelShutdownDlg() = default;
+
+void CSelShutdownDlg::OnInitDialog() {
+  // A tooltip belongs here, made and configured before the layout.
+  SIZE size{};
+  {
+    WindowDc dc(window());
+    skin_.Layout(dc.get(), stringModule_, actions_, &size);
+  }
+
+  RECT desktop{};
+  ::GetClientRect(::GetDesktopWindow(), &desktop);
+  const int x = (desktop.right - desktop.left) / 2 - size.cx / 2 + desktop.left;
+  const int y = (desktop.bottom - desktop.top) / 2 - size.cy / 2 + desktop.top;
+  ::SetWindowPos(window(), nullptr, x, y, size.cx, size.cy, SWP_NOZORDER);
+
+  for (DWORD action : kButtonOrder) {
+    std::unique_ptr<CPngButton> button(new (std::nothrow) CPngButton());
+    // Without a place in the skin there is no button, and no message either.
+    if (!button || !button->Create(window(), &skin_, action)) continue;
+    // Each button made here is where its tip would be registered.
+    button.release();  // its window deletes it
+  }
+}
+
+void CSelShutdownDlg::OnPaint() {
+  PaintScope paint(window());
+  if (paint.dc()) PaintContent(paint.dc());
+}
+
+void CSelShutdownDlg::PaintContent(HDC dc) const {
+  RECT client{};
+  ::GetClientRect(window(), &client);
+  skin_.DrawBackground(dc, client);
+  for (DWORD action : kLabelled) {
+    if (actions_ & action) skin_.DrawLabel(dc, action);
+  }
+}
+
+LRESULT CSelShutdownDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, int* handled) {
+  *handled = 0;
+  switch (message) {
+    case WM_KEYDOWN:
+      // Sent on by the focused button. A letter chooses its action whether
+      // or not the panel shows a button for it.
+      for (const Letter& letter : kLetters) {
+        if (letter.key == wParam) {
+          Choose(letter.action);
+          break;
+        }
+      }
+      break;
+    case WM_PRINTCLIENT:
+      PaintContent(reinterpret_cast<HDC>(wParam));
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void CSelShutdownDlg::OnCommand(DWORD wParam) {
+  // Only the buttons' notifications (action + 100) mean anything here; a
+  // stray command must not clear the enabled set, which the labels are
+  // painted from for as long as the panel is open.
+  switch (LOWORD(wParam)) {
+    case kLogOff + CPngButton::kNotifyOffset: Choose(kLogOff); break;
+    case kTurnOff + CPngButton::kNotifyOffset: Choose(kTurnOff); break;
+    case kRestart + CPngButton::kNotifyOffset: Choose(kRestart); break;
+    case kStandBy + CPngButton::kNotifyOffset: Choose(kStandBy); break;
+    case kHibernate + CPngButton::kNotifyOffset: Choose(kHibernate); break;
+    case kSwitchUser + CPngButton::kNotifyOffset: Choose(kSwitchUser); break;
+    case kCancel + CPngButton::kNotifyOffset: ::EndDialog(window(), IDCANCEL); break;
+    default: break;
+  }
+}
+
+int CSelShutdownDlg::OnOK() {
+  // Enter reaches the panel as IDOK whichever button has the focus (they
+  // declare themselves plain buttons); the focused button's id is its action.
+  HWND focus = ::GetFocus();
+  // Without a focused button nothing was chosen: a skin without buttons, or
+  // the focus elsewhere, must not end the panel with action 0.
+  if (!focus || !::IsChild(window(), focus)) return 0;
+  const int id = ::GetDlgCtrlID(focus);
+  if (id <= 0) return 0;
+  actions_ = static_cast<DWORD>(id);
+  return 1;
+}
+
+void CSelShutdownDlg::Choose(DWORD action) {
+  actions_ = action;
+  ::EndDialog(window(), IDOK);
+}
+
+}  // namespace sombrel

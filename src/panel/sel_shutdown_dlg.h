@@ -1,0 +1,52 @@
+// The shutdown panel: a borderless modal dialog in the look of a skin, with
+// one image button per placed action and one for Cancel. It ends with 1 and
+// the chosen action, or with 2 when cancelled.
+#pragma once
+#include <windows.h>
+
+#include "panel/skin.h"
+#include "ui/ostrel_dialog.h"
+
+namespace sombrel {
+
+class CRichToolTip;
+
+class CSelShutdownDlg : public COstrelDialog {
+ public:
+  CSelShutdownDlg();
+  ~CSelShutdownDlg() override;
+
+  // Where labels (and tip texts) come from; the plug-in's own module unless set.
+  void SetStringModule(HMODULE module) { stringModule_ = module; }
+  HMODULE stringModule() const { return stringModule_; }
+  // Before the run: the enabled actions. After a run that ended with 1: the
+  // chosen one (Cancel, 0x40, when Enter was pressed on the Cancel button).
+  void SetActions(DWORD actions) { actions_ = actions; }
+  DWORD actions() const { return actions_; }
+  // Loaded by the caller before the run.
+  CSkin& skin() { return skin_; }
+  const CSkin& skin() const { return skin_; }
+  CRichToolTip* toolTip() const { return toolTip_; }
+
+  // The panel's picture (background and labels) into dc, in client
+  // coordinates; also what its buttons show beneath their strips.
+  void PaintContent(HDC dc) const;
+
+ protected:
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam, int* handled) override;
+  void OnPaint() override;
+  void OnCommand(DWORD wParam) override;
+  int OnOK() override;
+  void OnInitDialog() override;
+
+ private:
+  void Choose(DWORD action);
+
+  // Owned once the panel has tooltips; null until then.
+  CRichToolTip* toolTip_ = nullptr;
+  HMODULE stringModule_;
+  CSkin skin_;
+  DWORD actions_ = 0;
+};
+
+}  // namespace sombrel

@@ -1,0 +1,390 @@
+#include "panel/skin.h"
+
+#include <climits>
+#include <cstring>
+#include <new>
+
+#include "power/shutdown_action.h"
+#include "res/resource.h"
+#include "ui/plugin_module.h"
+#include "ui/text.h"
+
+namespace sombrel {
+namespace {
+
+// Paths, the skin folder and INI values all live in buffers of this size.
+constexpr size_t kPathSize = MAX_PATH;
+constexpr char kSkinsFolder[] = "skins\\";
+
+// The built-in background is drawn for a row centred here, inside a band
+// that the panel grows around when the row does not fit.
+constexpr int kRowCentreX = 156;
+constexpr int kRowCentreY = 100;
+constexpr int kBandLeft = 20;
+constexpr int kBandRight = 293;
+constexpr int kBandTop = 45;
+constexpr int kBandBottom = 155;
+constexpr int kCellGap = 10;
+constexpr int kLabelGap = 5;
+constexpr int kCancelMargin = 10;
+constexpr int kSheetColumns = 6;
+constexpr int kStripRows = 3;
+
+struct FileKey {
+  const char* key;
+  DWORD action;
+};
+
+// Also the order of a file skin's records.
+constexpr FileKey kFileKeys[] = {
+    {"TurnOff", kTurnOff},       {"LogOff", kLogOff},         {"Restart", kRestart}, {"StandBy", kStandBy},
+    {"SwitchUser", kSwitchUser}, {"Hibernate", kHibernate}, {"Cancel", kCancel},
+};
+
+struct Label {
+  DWORD action;
+  UINT stringId;
+};
+
+constexpr Label kLabels[] = {
+    {kLogOff, IDS_LABEL_LOG_OFF},     {kStandBy, IDS_LABEL_STAND_BY}, {kHibernate, IDS_LABEL_HIBERNATE},
+    {kRestart, IDS_LABEL_RESTART},    {kTurnOff, IDS_LABEL_TURN_OFF}, {kSwitchUser, IDS_LABEL_SWITCH_USER},
+};
+
+struct Column {
+  DWORD action;
+  int column;  // in the icon sheet
+};
+
+// Left to right on the panel.
+constexpr Column kColumns[] = {
+    {kSwitchUser, 5}, {kLogOff, 0}, {kStandBy, 1}, {kHibernate, 2}, {kTurnOff, 3}, {kRestart, 4},
+};
+
+// The size Windows has always accepted for SPI_GETNONCLIENTMETRICS: the
+// structure without the padded border width that Vista added.
+constexpr UINT kClassicMetricsSize = 340;
+static_assert(sizeof(NONCLIENTMETRICSA) >= kClassicMetricsSize, "classic layout is a prefix");
+
+// A path that would not fit is refused, never cut: a cut path may name
+// another file that exists.
+bool AppendPath(char (&path)[kPathSize], const char* part) {
+  size_t used = std::strlen(path);
+  size_t added = std::strlen(part);
+  if (used + added >= kPathSize) return false;
+  std::memcpy(path + used, part, added + 1);
+  return true;
+}
+
+// Keeps the folder, with its trailing separator.
+void RemoveFilePart(char* path) {
+  char* end = path;
+  for (char* p = path; *p; ++p) {
+    if (*p == '\\' || *p == '/') end = p + 1;
+  }
+  *end = '\0';
+}
+
+void ReadValue(const char* file, const char* section, const char* key, char (&value)[kPathSize]) {
+  value[0] = '\0';
+  ::GetPrivateProfileStringA(section, key, "", value, kPathSize, file);
+}
+
+bool LoadImageFrom(const char* folder, const char* fileName, CImage* image) {
+  char path[kPathSize] = "";
+  CopyText(path, folder);
+  return AppendPath(path, fileName) && image->Load(path, kImageFormatPng);
+}
+
+// A point far out (the parser saturates) must not overflow the far edge.
+int SaturatedAdd(int base, int extent) {
+  long long sum = static_cast<long long>(base) + extent;
+  return sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Skips to the next run of digits and reads all of it, so a run too long to
+// convert still ends where it ends and never spills into the next number.
+int ReadNumber(const char*& p) {
+  while (*p && !IsDigit(*p)) ++p;
+  long long value = 0;
+  for (; IsDigit(*p); ++p) {
+    if (value < INT_MAX) value = value * 10 + (*p - '0');
+    if (value > INT_MAX) value = INT_MAX;
+  }
+  return static_cast<int>(value);
+}
+
+// The label text, empty when the module lacks it. A null module would make
+// LoadStringA search the host's executable.
+int LoadLabel(HMODULE module, DWORD action, char (&text)[256]) {
+  text[0] = '\0';
+  if (!module) return 0;
+  for (const Label& label : kLabels) {
+    if (label.action != action) continue;
+    int length = ::LoadStringA(module, label.stringId, text, sizeof(text));
+    return length > 0 ? length : 0;
+  }
+  return 0;
+}
+
+std::unique_ptr<CImage> NewImage() { return std::unique_ptr<CImage>(new (std::nothrow) CImage(kImageFormatPng)); }
+
+}  // namespace
+
+BuiltInRow PlaceBuiltInRow(SIZE background, int cellWidth, int cellHeight, int count) {
+  BuiltInRow out{};
+  RECT& row = out.row;
+  int rowWidth = (cellWidth + kCellGap) * count - kCellGap;
+  row.top = kRowCentreY - cellHeight / 2;
+  row.bottom = row.top + cellHeight;
+  row.left = kRowCentreX - rowWidth / 2;
+  row.right = row.left + rowWidth;
+
+  if (row.left < kBandLeft) {
+    row.right += kBandLeft - row.left;
+    row.left = kBandLeft;
+  }
+  out.panel.cx = row.right > kBandRight ? background.cx + (row.right - kBandRight) + (kBandLeft - row.left)
+                                        : background.cx;
+  if (row.top < kBandTop) {
+    row.bottom += kBandTop - row.top;
+    row.top = kBandTop;
+  }
+  out.panel.cy = row.bottom > kBandBottom ? background.cy + (row.bottom - kBandBottom) + (kBandTop - row.top)
+                                          : background.cy;
+  return out;
+}
+
+CSkin::CSkin() : background_(kImageFormatPng) {}
+
+CSkin::~CSkin() {
+  Clear();
+  background_.Destroy();
+}
+
+void CSkin::Load(const char* name) {
+  if (!name) {
+    ResetToBuiltIn();
+    return;
+  }
+  Clear();
+  if (!LoadFileSkin(name)) {
+    ResetToBuiltIn();
+    return;
+  }
+  isBuiltIn_ = 0;
+}
+
+bool CSkin::LoadFileSkin(const char* name) {
+  char file[kPathSize] = "";
+  DWORD length = ::GetModuleFileNameA(PluginModule(), file, kPathSize);
+  // A full buffer means the module path itself was cut.
+  if (length == 0 || length >= kPathSize) return false;
+  file[length] = '\0';
+  RemoveFilePart(file);
+  if (!AppendPath(file, kSkinsFolder) || !AppendPath(file, name)) return false;
+  char folder[kPathSize];
+  CopyText(folder, file);
+  RemoveFilePart(folder);
+
+  char value[kPathSize];
+  ReadValue(file, "images", "BackGround", value);
+  if (!value[0] || !LoadImageFrom(folder, value, &background_)) return false;
+
+  for (const FileKey& key : kFileKeys) {
+    ReadValue(file, "images", key.key, value);
+    if (!value[0]) continue;
+    std::unique_ptr<CImage> image = NewImage();
+    if (!image || !LoadImageFrom(folder, value, image.get())) continue;
+    SkinButton* button = NextFreeButton();
+    if (!button) break;
+    ReadValue(file, "points", key.key, value);
+    int x = 0, y = 0;
+    ParsePoint(value, &x, &y);
+    button->action = key.action;
+    button->rect.left = x;
+    button->rect.top = y;
+    button->rect.right = SaturatedAdd(x, image->GetWidth());
+    button->rect.bottom = SaturatedAdd(y, image->GetHeight() / kStripRows);
+    button->image = std::move(image);
+  }
+  return true;
+}
+
+void CSkin::ResetToBuiltIn() {
+  Clear();
+  isBuiltIn_ = 1;
+}
+
+void CSkin::Clear() {
+  for (SkinButton& button : buttons_) button = SkinButton{};
+  if (background_.IsValid()) background_.Destroy();
+}
+
+SkinButton* CSkin::NextFreeButton() {
+  for (SkinButton& button : buttons_) {
+    if (button.action == 0) return &button;
+  }
+  return nullptr;
+}
+
+const SkinButton* CSkin::FindButton(DWORD action) const {
+  // Unused records are all zero: action 0 must not find one of them.
+  if (action == 0) return nullptr;
+  for (const SkinButton& button : buttons_) {
+    if (button.action == action) return &button;
+  }
+  return nullptr;
+}
+
+bool CSkin::GetButtonRect(DWORD action, RECT* rect) const {
+  const SkinButton* button = FindButton(action);
+  if (!button || !rect) return false;
+  *rect = button->rect;
+  return true;
+}
+
+void CSkin::Layout(HDC dc, HMODULE stringModule, DWORD actions, SIZE* size) {
+  if (!isBuiltIn_) {
+    if (size) *size = SIZE{background_.GetWidth(), background_.GetHeight()};
+    return;
+  }
+  Clear();
+  stringModule_ = stringModule;
+  LayoutBuiltIn(dc, actions, size);
+}
+
+void CSkin::LayoutBuiltIn(HDC dc, DWORD actions, SIZE* size) {
+  background_.LoadPngResource(PluginModule(), IDP_BACKGROUND);
+  const SIZE backgroundSize{background_.GetWidth(), background_.GetHeight()};
+  CImage sheet(kImageFormatPng);
+  sheet.LoadPngResource(PluginModule(), IDP_ICON_SHEET);
+  const int iconWidth = sheet.GetWidth() / kSheetColumns;
+  const int iconHeight = sheet.GetHeight() / kStripRows;
+
+  int maxTextWidth = 0, maxTextHeight = 0, count = 0;
+  {
+    UniqueFont font = CreateLabelFont();
+    SelectionScope selected(dc, font.get());
+    for (const Label& label : kLabels) {
+      if (!(actions & label.action)) continue;
+      char text[256];
+      int length = LoadLabel(stringModule_, label.action, text);
+      SIZE extent{};
+      if (dc && ::GetTextExtentPoint32A(dc, text, length, &extent)) {
+        if (extent.cx > maxTextWidth) maxTextWidth = extent.cx;
+        if (extent.cy > maxTextHeight) maxTextHeight = extent.cy;
+      }
+      ++count;
+    }
+  }
+
+  const int cellWidth = maxTextWidth > iconWidth ? maxTextWidth : iconWidth;
+  const int cellHeight = iconHeight + maxTextHeight + kLabelGap;
+  const BuiltInRow placed = PlaceBuiltInRow(backgroundSize, cellWidth, cellHeight, count);
+  if (size) *size = placed.panel;
+
+  int x = placed.row.left;
+  for (const Column& column : kColumns) {
+    if (!(actions & column.action)) continue;
+    std::unique_ptr<CImage> image = NewImage();
+    SkinButton* button = NextFreeButton();
+    // A failed crop leaves the button out; the others keep their cells.
+    if (image && button &&
+        sheet.Crop(column.column * iconWidth, 0, (column.column + 1) * iconWidth, sheet.GetHeight(), image.get())) {
+      button->action = column.action;
+      button->rect.left = x + cellWidth / 2 - iconWidth / 2;
+      button->rect.top = placed.row.top;
+      button->rect.right = button->rect.left + iconWidth;
+      button->rect.bottom = placed.row.top + iconHeight;
+      button->labelRect = RECT{x, placed.row.bottom - maxTextHeight, x + cellWidth, placed.row.bottom};
+      button->image = std::move(image);
+    }
+    x += cellWidth + kCellGap;
+  }
+
+  std::unique_ptr<CImage> cancel = NewImage();
+  SkinButton* button = NextFreeButton();
+  if (cancel && button && cancel->LoadPngResource(PluginModule(), IDP_CANCEL)) {
+    const int rowHeight = cancel->GetHeight() / kStripRows;
+    button->action = kCancel;
+    button->rect.left = placed.panel.cx - cancel->GetWidth() - kCancelMargin;
+    button->rect.top = placed.panel.cy - rowHeight - kCancelMargin;
+    button->rect.right = button->rect.left + cancel->GetWidth();
+    button->rect.bottom = button->rect.top + rowHeight;
+    button->image = std::move(cancel);
+  }
+}
+
+void CSkin::DrawBackground(HDC dc, const RECT& rect) const {
+  if (background_.IsValid()) background_.DrawAlphaRect(dc, rect);
+  if (!isBuiltIn_) return;
+  CImage caption(kImageFormatPng);
+  if (caption.LoadPngResource(PluginModule(), IDP_CAPTION)) caption.DrawAlpha(dc, 0, 0);
+  CImage logo(kImageFormatPng);
+  if (logo.LoadPngResource(PluginModule(), IDP_LOGO)) logo.DrawAlpha(dc, rect.right - logo.GetWidth(), 0);
+}
+
+void CSkin::DrawButton(HDC dc, DWORD action, int state, int x, int y) const {
+  const SkinButton* button = FindButton(action);
+  if (!button || !button->image || !button->image->IsValid()) return;
+  if (state < kStateNormal || state > kStateHot) return;
+
+  if (!isBuiltIn_) {
+    // The button's own surface would show black behind transparent pixels.
+    CImage under(kImageFormatPng);
+    if (background_.Crop(button->rect, &under)) under.DrawAlpha(dc, x, y);
+  }
+  const CImage& strip = *button->image;
+  const int rowHeight = strip.GetHeight() / kStripRows;
+  CImage row(kImageFormatPng);
+  if (strip.Crop(0, state * rowHeight, strip.GetWidth(), (state + 1) * rowHeight, &row)) row.DrawAlpha(dc, x, y);
+}
+
+void CSkin::DrawLabel(HDC dc, DWORD action) const {
+  const SkinButton* button = FindButton(action);
+  RECT rect = button ? button->labelRect : RECT{};
+  if (::IsRectEmpty(&rect)) return;
+  char text[256];
+  LoadLabel(stringModule_, action, text);
+
+  UniqueFont font = CreateLabelFont();
+  SelectionScope selected(dc, font.get());
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, RGB(255, 255, 255));
+  ::DrawTextA(dc, text, -1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+UniqueFont CSkin::CreateLabelFont() {
+  int pixelsPerInch = 96;
+  {
+    WindowDc screen(nullptr);
+    if (screen) pixelsPerInch = ::GetDeviceCaps(screen.get(), LOGPIXELSY);
+  }
+  LOGFONTA font{};
+  font.lfHeight = -::MulDiv(9, pixelsPerInch, 72);
+  font.lfWeight = FW_BOLD;
+  font.lfCharSet = DEFAULT_CHARSET;
+  font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  // Labels are smoothed the way the user has the menus smoothed.
+  NONCLIENTMETRICSA metrics{};
+  metrics.cbSize = kClassicMetricsSize;
+  if (::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, kClassicMetricsSize, &metrics, 0))
+    font.lfQuality = metrics.lfMenuFont.lfQuality;
+  font.lfPitchAndFamily = 0x50;
+  CopyText(font.lfFaceName, "Tahoma");
+  return UniqueFont(::CreateFontIndirectA(&font));
+}
+
+void CSkin::ParsePoint(const char* text, int* x, int* y) {
+  const char* p = text ? text : "";
+  int first = ReadNumber(p);
+  int second = ReadNumber(p);
+  if (x) *x = first;
+  if (y) *y = second;
+}
+
+}  // namespace sombrel

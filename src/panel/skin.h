@@ -1,0 +1,85 @@
+// One skin of the shutdown panel: a background, one image button per action
+// and one for Cancel, and (built-in skin only) a label under each action.
+// Coordinates are the panel's client pixels, origin at the background's
+// top-left corner.
+#pragma once
+#include <windows.h>
+
+#include <memory>
+
+#include "imaging/image.h"
+#include "ui/handle.h"
+
+namespace sombrel {
+
+// Rows of every button strip, from the top.
+enum ButtonState : int {
+  kStateNormal = 0,
+  kStatePressed = 1,
+  kStateHot = 2,
+};
+
+struct SkinButton {
+  RECT rect;       // right and bottom exclusive
+  DWORD action;    // a ShutdownAction flag: one of the six, or Cancel
+  RECT labelRect;  // empty in file skins and for Cancel
+  std::unique_ptr<CImage> image;  // the three-row strip
+};
+
+// The built-in skin's row of cells within its background, and the panel
+// size that makes room for it.
+struct BuiltInRow {
+  RECT row;
+  SIZE panel;
+};
+BuiltInRow PlaceBuiltInRow(SIZE background, int cellWidth, int cellHeight, int count);
+
+class CSkin {
+ public:
+  static constexpr int kMaxButtons = 7;
+
+  CSkin();
+  virtual ~CSkin();
+  CSkin(const CSkin&) = delete;
+  CSkin& operator=(const CSkin&) = delete;
+
+  // name: the description file relative to the skins folder beside the
+  // plug-in ("Folder\sombrelskin.ini"); null selects the built-in skin, as
+  // does any skin that cannot be loaded.
+  void Load(const char* name);
+  void ResetToBuiltIn();
+  void Clear();
+
+  // Builds the built-in skin's buttons for the action set, measuring labels
+  // on dc; a file skin keeps its buttons. *size is the panel's size.
+  void Layout(HDC dc, HMODULE stringModule, DWORD actions, SIZE* size);
+
+  bool GetButtonRect(DWORD action, RECT* rect) const;
+  void DrawBackground(HDC dc, const RECT& rect) const;
+  void DrawButton(HDC dc, DWORD action, int state, int x, int y) const;
+  void DrawLabel(HDC dc, DWORD action) const;
+
+  static UniqueFont CreateLabelFont();
+  // A [points] value: the first two runs of decimal digits; anything else
+  // separates. A missing number is 0, a huge one 2147483647.
+  static void ParsePoint(const char* text, int* x, int* y);
+
+  bool isBuiltIn() const { return isBuiltIn_ != 0; }
+  HMODULE stringModule() const { return stringModule_; }
+  const CImage& background() const { return background_; }
+  // The first record with that action, or null.
+  const SkinButton* FindButton(DWORD action) const;
+  const SkinButton& button(int index) const { return buttons_[index]; }
+
+ private:
+  SkinButton* NextFreeButton();
+  bool LoadFileSkin(const char* name);
+  void LayoutBuiltIn(HDC dc, DWORD actions, SIZE* size);
+
+  CImage background_;
+  int isBuiltIn_ = 1;
+  SkinButton buttons_[kMaxButtons] = {};
+  HMODULE stringModule_ = nullptr;
+};
+
+}  // namespace sombrel

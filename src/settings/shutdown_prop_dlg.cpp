@@ -1,0 +1,247 @@
+#include "settings/shutdown_prop_dlg.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <shlwapi.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "power/shutdown_action.h"
+#include "res/resource.h"
+#include "settings/about_dlg.h"
+#include "ui/control_rect.h"
+#include "ui/handle.h"
+#include "ui/plugin_module.h"
+#include "ui/text.h"
+
+namespace sombrel {
+namespace {
+
+constexpr char kDescriptionFile[] = "sombrelskin.ini";
+constexpr LRESULT kBuiltInData = -1;
+
+struct CheckBox {
+  int id;
+  DWORD flag;
+};
+// The order in which they are set at start.
+constexpr CheckBox kSetOrder[] = {{IDC_LOG_OFF, kLogOff},       {IDC_RESTART, kRestart},
+                                  {IDC_TURN_OFF, kTurnOff},     {IDC_STAND_BY, kStandBy},
+                                  {IDC_HIBERNATE, kHibernate},  {IDC_SWITCH_USER, kSwitchUser},
+                                  {IDC_ASK_CONFIRMATION, kAskConfirmation}};
+// The order in which they are read on OK.
+constexpr CheckBox kReadOrder[] = {{IDC_LOG_OFF, kLogOff},       {IDC_RESTART, kRestart},
+                                   {IDC_TURN_OFF, kTurnOff},     {IDC_STAND_BY, kStandBy},
+                                   {IDC_HIBERNATE, kHibernate},  {IDC_ASK_CONFIRMATION, kAskConfirmation},
+                                   {IDC_SWITCH_USER, kSwitchUser}};
+// Every action drawn in the preview, as the panel would create its buttons.
+constexpr DWORD kPreviewOrder[] = {kSwitchUser, kLogOff, kStandBy, kHibernate, kTurnOff, kRestart, kCancel};
+
+// "<plug-in folder>\skins\", or false when it does not fit a path.
+bool SkinsFolder(char (&folder)[MAX_PATH]) {
+  if (!::GetModuleFileNameA(PluginModule(), folder, sizeof(folder))) return false;
+  ::PathRemoveFileSpecA(folder);
+  if (!::PathAddBackslashA(folder)) return false;
+  if (lstrlenA(folder) + lstrlenA("skins\\") >= MAX_PATH) return false;
+  lstrcatA(folder, "skins\\");
+  return true;
+}
+
+// a + b into out, refused when it does not fit a path.
+bool JoinPath(char (&out)[MAX_PATH], const char* a, const char* b) {
+  if (lstrlenA(a) + lstrlenA(b) >= MAX_PATH) return false;
+  lstrcpyA(out, a);
+  lstrcatA(out, b);
+  return true;
+}
+
+}  // namespace
+
+CShutDownPropDlg::CShutDownPropDlg() : COstrelDialog(IDD_SETTINGS), preview_(kImageFormatUnknown) {}
+
+CShutDownPropDlg::~CShutDownPropDlg() { std::free(skins_); }
+
+void CShutDownPropDlg::SetSkinPath(const char* path) { CopyText(skinPath_, path); }
+
+SIZE CShutDownPropDlg::PreviewSize(int w, int h, int aw, int ah) {
+  if (w <= 0 || h <= 0) return {aw, ah};
+  const double ratio = static_cast<double>(w) / static_cast<double>(h);
+  if (std::abs(aw - w) > std::abs(ah - h)) return {aw, static_cast<LONG>(aw / ratio)};
+  return {static_cast<LONG>(ah * ratio), ah};
+}
+
+const char* CShutDownPropDlg::RelativeSkinPath(const char* fullPath) {
+  const char* found = ::StrStrIA(fullPath, "\\skins\\");
+  return found ? found + lstrlenA("\\skins\\") : "";
+}
+
+bool CShutDownPropDlg::AppendRecord(const char* path) {
+  auto* grown = static_cast<Record*>(std::realloc(skins_, sizeof(Record) * (skinCount_ + 1)));
+  if (!grown) return false;
+  skins_ = grown;
+  CopyText(skins_[skinCount_].path, path);
+  ++skinCount_;
+  return true;
+}
+
+void CShutDownPropDlg::FillSkinList() {
+  HWND combo = ::GetDlgItem(window(), IDC_SKIN_LIST);
+  LRESULT item = ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("<default>"));
+  ::SendMessageA(combo, CB_SETITEMDATA, item, kBuiltInData);
+
+  char folder[MAX_PATH];
+  char pattern[MAX_PATH];
+  if (SkinsFolder(folder) && JoinPath(pattern, folder, "*")) {
+    WIN32_FIND_DATAA found;
+    UniqueFind find(::FindFirstFileA(pattern, &found));
+    if (find) {
+      do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+        if (lstrcmpA(found.cFileName, ".") == 0 || lstrcmpA(found.cFileName, "..") == 0) continue;
+        // A folder whose description file's path would not fit is skipped,
+        // never cut into another path.
+        char description[MAX_PATH];
+        if (!JoinPath(description, folder, found.cFileName) || !::PathAddBackslashA(description) ||
+            lstrlenA(description) + lstrlenA(kDescriptionFile) >= MAX_PATH) {
+          continue;
+        }
+        lstrcatA(description, kDescriptionFile);
+        char name[255] = "";
+        ::GetPrivateProfileStringA("general", "Name", "", name, sizeof(name), description);
+        if (!name[0]) continue;
+        if (!AppendRecord(description)) break;
+        item = ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+        ::SendMessageA(combo, CB_SETITEMDATA, item, skinCount_ - 1);
+      } while (::FindNextFileA(find.get(), &found));
+    }
+  }
+
+  SelectItemWithData(kBuiltInData);
+  char current[MAX_PATH];
+  if (SkinsFolder(folder) && JoinPath(current, folder, skinPath_)) {
+    for (int i = 0; i < skinCount_; ++i) {
+      if (lstrcmpiA(skins_[i].path, current) == 0) {
+        SelectItemWithData(i);
+        break;
+      }
+    }
+  }
+}
+
+void CShutDownPropDlg::SelectItemWithData(LRESULT data) {
+  HWND combo = ::GetDlgItem(window(), IDC_SKIN_LIST);
+  const LRESULT count = ::SendMessageA(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    if (::SendMessageA(combo, CB_GETITEMDATA, i, 0) == data) {
+      ::SendMessageA(combo, CB_SETCURSEL, i, 0);
+      return;
+    }
+  }
+}
+
+const char* CShutDownPropDlg::SelectedSkinPath() const {
+  HWND combo = ::GetDlgItem(window(), IDC_SKIN_LIST);
+  const LRESULT selected = ::SendMessageA(combo, CB_GETCURSEL, 0, 0);
+  if (selected == CB_ERR) return "";
+  const LRESULT data = ::SendMessageA(combo, CB_GETITEMDATA, selected, 0);
+  if (data < 0 || data >= skinCount_) return "";
+  return RelativeSkinPath(skins_[data].path);
+}
+
+void CShutDownPropDlg::RenderPreview() {
+  RECT area{};
+  HWND marker = ::GetDlgItem(window(), IDC_PREVIEW);
+  if (!marker || !::GetWindowRect(marker, &area)) return;
+
+  const char* path = SelectedSkinPath();
+  previewSkin_.Load(path[0] ? path : nullptr);
+
+  WindowDc dialogDc(window());
+  if (!dialogDc) return;
+  SIZE size = {0, 0};
+  // Every action, as if all were enabled, so the preview shows the whole skin.
+  previewSkin_.Layout(dialogDc.get(), resourceModule(), 0xFF, &size);
+  if (size.cx <= 0 || size.cy <= 0) return;
+
+  UniqueMemoryDc memory(::CreateCompatibleDC(dialogDc.get()));
+  UniqueBitmap bitmap(::CreateCompatibleBitmap(dialogDc.get(), size.cx, size.cy));
+  if (!memory || !bitmap) return;
+  {
+    SelectionScope selected(memory.get(), bitmap.get());
+    const RECT all = {0, 0, size.cx, size.cy};
+    previewSkin_.DrawBackground(memory.get(), all);
+    for (DWORD action : kPreviewOrder) {
+      RECT r = {0, 0, 0, 0};
+      previewSkin_.GetButtonRect(action, &r);
+      previewSkin_.DrawButton(memory.get(), action, kStateNormal, r.left, r.top);
+      previewSkin_.DrawLabel(memory.get(), action);
+    }
+  }
+  memory.reset();
+  CImage rendered(kImageFormatUnknown);
+  if (!rendered.CreateFromHBITMAP(bitmap.get(), nullptr)) return;
+  const SIZE scaled = PreviewSize(size.cx, size.cy, area.right - area.left, area.bottom - area.top);
+  if (!rendered.Resample(scaled.cx, scaled.cy, 0)) return;
+  // Only a complete new preview replaces the last good one.
+  rendered.Crop(0, 0, rendered.GetWidth(), rendered.GetHeight(), &preview_);
+}
+
+void CShutDownPropDlg::InvalidatePreview() {
+  RECT area{};
+  if (ControlClientRect(window(), IDC_PREVIEW, &area)) ::InvalidateRect(window(), &area, TRUE);
+}
+
+void CShutDownPropDlg::OnInitDialog() {
+  FillSkinList();
+  ::SendDlgItemMessageA(window(), IDC_HOTKEY, HKM_SETHOTKEY, hotKey_, 0);
+  for (const CheckBox& box : kSetOrder) {
+    ::SendDlgItemMessageA(window(), box.id, BM_SETCHECK, (actions_ & box.flag) ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
+  RenderPreview();
+}
+
+void CShutDownPropDlg::OnPaint() {
+  PaintScope paint(window());
+  if (paint.dc()) PaintContent(paint.dc());
+}
+
+void CShutDownPropDlg::PaintContent(HDC dc) const {
+  RECT area{};
+  if (!ControlClientRect(window(), IDC_PREVIEW, &area) || !preview_.IsValid()) return;
+  preview_.DrawAlpha(dc, area.left, area.top, -1, -1, nullptr, false);
+}
+
+void CShutDownPropDlg::OnCommand(DWORD wParam) {
+  switch (LOWORD(wParam)) {
+    case IDC_ABOUT: {
+      CAboutDlg about;
+      about.DoModal(window(), resourceModule());
+      break;
+    }
+    case IDC_MORE_SKINS:
+      ::ShellExecuteA(nullptr, "open", SOMBREL_SKINS_URL, nullptr, nullptr, SW_SHOWNORMAL);
+      break;
+    case IDC_SKIN_LIST:
+      if (HIWORD(wParam) == CBN_SELCHANGE) {
+        RenderPreview();
+        InvalidatePreview();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+int CShutDownPropDlg::OnOK() {
+  actions_ = 0;
+  for (const CheckBox& box : kReadOrder) {
+    if (::SendDlgItemMessageA(window(), box.id, BM_GETCHECK, 0, 0) != BST_UNCHECKED) actions_ |= box.flag;
+  }
+  hotKey_ = static_cast<WORD>(::SendDlgItemMessageA(window(), IDC_HOTKEY, HKM_GETHOTKEY, 0, 0));
+  CopyText(skinPath_, SelectedSkinPath());
+  return 1;
+}
+
+}  // namespace sombrel

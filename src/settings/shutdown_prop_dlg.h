@@ -1,0 +1,68 @@
+// The button's settings: the panel's skin (with a scaled preview), the
+// actions offered, the confirmation option and the global hot key. The
+// dialog works on copies that its caller hands in and reads back after OK.
+#pragma once
+#include <windows.h>
+
+#include "imaging/image.h"
+#include "panel/skin.h"
+#include "ui/ostrel_dialog.h"
+
+namespace sombrel {
+
+class CShutDownPropDlg : public COstrelDialog {
+ public:
+  static constexpr int kRecordSize = 515;
+
+  CShutDownPropDlg();
+  ~CShutDownPropDlg() override;
+
+  void SetSkinPath(const char* path);
+  void SetActions(DWORD actions) { actions_ = actions; }
+  void SetHotKey(WORD hotKey) { hotKey_ = hotKey; }
+  const char* skinPath() const { return skinPath_; }
+  DWORD actions() const { return actions_; }
+  WORD hotKey() const { return hotKey_; }
+
+  // The skins found on disk: full paths of their description files.
+  int skinCount() const { return skinCount_; }
+  const char* skinRecord(int index) const { return skins_[index].path; }
+  const CImage& preview() const { return preview_; }
+
+  // The preview's size for a skin of w x h shown in an area of aw x ah:
+  // the ratio is kept and the side that differs more is fitted.
+  static SIZE PreviewSize(int w, int h, int aw, int ah);
+  // The part of a description file's path after "\skins\".
+  static const char* RelativeSkinPath(const char* fullPath);
+
+  void PaintContent(HDC dc) const;
+
+ protected:
+  void OnInitDialog() override;
+  void OnPaint() override;
+  void OnCommand(DWORD wParam) override;
+  int OnOK() override;
+
+ private:
+  struct Record {
+    char path[kRecordSize];
+  };
+
+  void FillSkinList();
+  bool AppendRecord(const char* path);
+  void SelectItemWithData(LRESULT data);
+  // The selected skin's relative path, or "" for the built-in skin.
+  const char* SelectedSkinPath() const;
+  void RenderPreview();
+  void InvalidatePreview();
+
+  int skinCount_ = 0;
+  Record* skins_ = nullptr;
+  CSkin previewSkin_;
+  CImage preview_;
+  char skinPath_[260] = "";
+  DWORD actions_ = 0;
+  WORD hotKey_ = 0;
+};
+
+}  // namespace sombrel

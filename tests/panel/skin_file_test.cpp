@@ -1,0 +1,222 @@
+// Skin folders on disk: what a description file makes, what its failures
+// fall back to, and paths that do not fit their buffers.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "panel/panel_fixture.h"
+#include "panel/skin.h"
+#include "power/shutdown_action.h"
+#include "support/screen.h"
+#include "ui/plugin_module.h"
+
+using namespace sombrel;
+using namespace panel_test::colours;
+using panel_test::CountButtons;
+using panel_test::Height;
+using panel_test::Solid;
+using panel_test::TempSkin;
+using panel_test::Width;
+using testing_support::Canvas;
+
+namespace {
+
+constexpr DWORD kAllKeys[] = {kTurnOff, kLogOff, kRestart, kStandBy, kSwitchUser, kHibernate, kCancel};
+
+// ---------------------------------------------------------------- skin folders
+
+TEST(FileSkin, OnlyABackgroundGivesNoButtonsAndItsSize) {
+  TempSkin folder("BackgroundOnly");
+  folder.WritePng("bg.png", Solid(40, 30, kRed));
+  folder.WriteIni("[general]\r\nName=Bare\r\n[images]\r\nBackGround=bg.png\r\n");
+  CSkin skin;
+  skin.Load(folder.skinPath().c_str());
+  EXPECT_FALSE(skin.isBuiltIn());
+  EXPECT_EQ(CountButtons(skin), 0);
+  SIZE size{};
+  Canvas canvas(10, 10);
+  skin.Layout(canvas.dc(), PluginModule(), kLogOff | kTurnOff, &size);
+  EXPECT_EQ(size.cx, 40);
+  EXPECT_EQ(size.cy, 30);
+  EXPECT_EQ(CountButtons(skin), 0) << "Layout leaves a file skin's buttons alone";
+}
+
+TEST(FileSkin, EveryProvidedImageIsAButtonWhateverTheActions) {
+  TempSkin folder("AllSeven");
+  folder.WritePng("bg.png", Solid(200, 100, kRed));
+  folder.WritePng("strip.png", Solid(12, 30, kBlue));
+  std::string ini = "[images]\r\nBackGround=bg.png\r\n";
+  for (const char* key : {"TurnOff", "LogOff", "Restart", "StandBy", "SwitchUser", "Hibernate", "Cancel"})
+    ini += std::string(key) + "=strip.png\r\n";
+  ini += "[POINTS]\r\nturnoff=1,2\r\nLogOff=x=10 y=20\r\nRestart=30\r\nSwitchUser=-5,7\r\n";
+  folder.WriteIni(ini);
+
+  CSkin skin;
+  skin.Load(folder.skinPath().c_str());
+  Canvas canvas(10, 10);
+  SIZE size{};
+  skin.Layout(canvas.dc(), PluginModule(), kLogOff | kRestart, &size);
+  ASSERT_EQ(CountButtons(skin), 7);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(skin.button(i).action, kAllKeys[i]) << "records in key order";
+
+  struct Expected {
+    DWORD action;
+    LONG left, top;
+  } expected[] = {{kTurnOff, 1, 2},    {kLogOff, 10, 20},   {kRestart, 30, 0}, {kStandBy, 0, 0},
+                  {kSwitchUser, 5, 7}, {kHibernate, 0, 0}, {kCancel, 0, 0}};
+  for (const Expected& e : expected) {
+    RECT r{};
+    ASSERT_TRUE(skin.GetButtonRect(e.action, &r)) << e.action;
+    EXPECT_EQ(r.left, e.left) << e.action;
+    EXPECT_EQ(r.top, e.top) << e.action;
+    EXPECT_EQ(Width(r), 12) << e.action;
+    EXPECT_EQ(Height(r), 10) << e.action;
+    EXPECT_TRUE(::IsRectEmpty(&skin.FindButton(e.action)->labelRect));
+  }
+}
+
+TEST(FileSkin, ImagesThatCannotBeLoadedLeaveTheirButtonsOut) {
+  TempSkin folder("SomeMissing");
+  folder.WritePng("bg.png", Solid(50, 50, kRed));
+  folder.WritePng("ok.png", Solid(9, 9, kBlue));
+  folder.WriteFile("junk.png", "this is not a picture");
+  folder.WriteIni(
+      "[images]\r\nBackGround=bg.png\r\nTurnOff=ok.png\r\nLogOff=absent.png\r\nRestart=junk.png\r\n"
+      "Cancel=ok.png\r\n[points]\r\nCancel=4,4\r\n");
+  CSkin skin;
+  skin.Load(folder.skinPath().c_str());
+  EXPECT_FALSE(skin.isBuiltIn());
+  EXPECT_EQ(CountButtons(skin), 2);
+  EXPECT_EQ(skin.button(0).action, static_cast<DWORD>(kTurnOff));
+  EXPECT_EQ(skin.button(1).action, static_cast<DWORD>(kCancel));
+  EXPECT_EQ(skin.FindButton(kLogOff), nullptr);
+  EXPECT_EQ(skin.FindButton(kRestart), nullptr);
+}
+
+TEST(FileSkin, FarPointsSaturateInsteadOfOverflowing) {
+  TempSkin folder("FarPoints");
+  folder.WritePng("bg.png", Solid(20, 20, kRed));
+  folder.WritePng("b.png", Solid(8, 9, kBlue));
+  folder.WriteIni("[images]\r\nBackGround=bg.png\r\nLogOff=b.png\r\n[points]\r\nLogOff=99999999999," +
+                  std::string(60, '7') + "\r\n");
+  CSkin skin;
+  skin.Load(folder.skinPath().c_str());
+  RECT r{};
+  ASSERT_TRUE(skin.GetButtonRect(kLogOff, &r));
+  EXPECT_EQ(r.left, INT_MAX);
+  EXPECT_EQ(r.right, INT_MAX);
+  EXPECT_EQ(r.top, INT_MAX);
+  EXPECT_EQ(r.bottom, INT_MAX);
+  // Drawing it crops nothing from the background and must simply do nothing.
+  Canvas canvas(8, 3);
+  skin.DrawButton(canvas.dc(), kLogOff, kStateNormal, 0, 0);
+}
+
+struct BrokenCase {
+  const char* name;
+  const char* ini;  // null: no description file at all
+  bool junkBackground;
+};
+
+class BrokenSkinTest : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(BrokenSkinTest, FallsBackToTheBuiltInSkin) {
+  const BrokenCase& c = GetParam();
+  TempSkin folder(c.name);
+  if (c.junkBackground) folder.WriteFile("bg.png", "GIF89a but not really");
+  folder.WritePng("b.png", Solid(8, 9, kBlue));
+  if (c.ini) folder.WriteIni(c.ini);
+  CSkin skin;
+  skin.Load(folder.skinPath().c_str());
+  EXPECT_TRUE(skin.isBuiltIn());
+  EXPECT_EQ(CountButtons(skin), 0) << "no file buttons survive";
+  Canvas canvas(400, 200);
+  SIZE size{};
+  skin.Layout(canvas.dc(), PluginModule(), kLogOff | kTurnOff, &size);
+  EXPECT_EQ(size.cx, 313);
+  EXPECT_EQ(size.cy, 198);
+  EXPECT_EQ(CountButtons(skin), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Broken, BrokenSkinTest,
+    ::testing::Values(BrokenCase{"NoIni", nullptr, false},
+                      BrokenCase{"NoBackGroundKey", "[images]\r\nLogOff=b.png\r\n", false},
+                      BrokenCase{"EmptyBackGround", "[images]\r\nBackGround=\r\nLogOff=b.png\r\n", false},
+                      BrokenCase{"MissingBackGround", "[images]\r\nBackGround=gone.png\r\nLogOff=b.png\r\n", false},
+                      BrokenCase{"UndecodableBackGround", "[images]\r\nBackGround=bg.png\r\nLogOff=b.png\r\n",
+                                 true},
+                      BrokenCase{"NotAnIniAtAll", "\x89PNG\r\n\x1a\n garbage [ = ]]] \r\n", false}),
+    [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+
+TEST(FileSkin, NullOrEmptyNamesGiveTheBuiltInSkin) {
+  TempSkin folder("Reloaded");
+  folder.WritePng("bg.png", Solid(20, 20, kRed));
+  folder.WriteIni("[images]\r\nBackGround=bg.png\r\n");
+  for (const char* name : {static_cast<const char*>(nullptr), ""}) {
+    CSkin skin;
+    skin.Load(folder.skinPath().c_str());
+    ASSERT_FALSE(skin.isBuiltIn());
+    skin.Load(name);
+    EXPECT_TRUE(skin.isBuiltIn());
+    EXPECT_FALSE(skin.background().IsValid());
+  }
+}
+
+// ---------------------------------------------------------------- path lengths
+
+// ".\" steps (and one "x\..\" for an odd count) that make prefix + padding +
+// tail exactly `length` characters while naming the same file.
+std::string PaddedName(size_t prefixLength, const std::string& tail, size_t length) {
+  size_t needed = length - prefixLength - tail.size();
+  std::string pad;
+  if (needed % 2) {
+    pad = "x\\..\\";
+    needed -= 5;
+  }
+  for (size_t i = 0; i < needed; i += 2) pad += ".\\";
+  return pad + tail;
+}
+
+TEST(FileSkin, ADescriptionPathTooLongIsRefusedNotCut) {
+  TempSkin folder("LongIni");
+  folder.WritePng("bg.png", Solid(20, 20, kRed));
+  folder.WriteIni("[images]\r\nBackGround=bg.png\r\n");
+  const size_t prefix = panel_test::PluginFolder().size() + std::string("skins\\").size();
+  // 259 characters: the most a 260-byte path holds.
+  const std::string fits = PaddedName(prefix, folder.skinPath(), 259);
+  ASSERT_EQ(prefix + fits.size(), 259u);
+  CSkin skin;
+  skin.Load(fits.c_str());
+  EXPECT_FALSE(skin.isBuiltIn()) << "the longest path that fits still loads";
+
+  // One more character, which cutting the path to its buffer would drop
+  // again, leaving the very file above.
+  skin.Load((fits + "Z").c_str());
+  EXPECT_TRUE(skin.isBuiltIn());
+  skin.Load(std::string(5000, 'a').c_str());
+  EXPECT_TRUE(skin.isBuiltIn());
+}
+
+TEST(FileSkin, AnImagePathTooLongIsRefusedNotCut) {
+  TempSkin folder("LongImage");
+  folder.WritePng("bg.png", Solid(20, 20, kRed));
+  folder.WritePng("b.png", Solid(8, 9, kBlue));
+  const size_t prefix = folder.folderPath().size();
+  const std::string fits = PaddedName(prefix, "bg.png", 259);
+  const std::string button = PaddedName(prefix, "b.png", 259);
+  folder.WriteIni("[images]\r\nBackGround=" + fits + "\r\nLogOff=" + button + "Z\r\n");
+  CSkin skin;
+  skin.Load(folder.skinPath().c_str());
+  ASSERT_FALSE(skin.isBuiltIn()) << "the longest background path that fits loads";
+  EXPECT_EQ(skin.FindButton(kLogOff), nullptr) << "a cut path would have named b.png";
+
+  TempSkin tooLong("LongBackground");
+  tooLong.WritePng("bg.png", Solid(20, 20, kRed));
+  tooLong.WriteIni("[images]\r\nBackGround=" + PaddedName(tooLong.folderPath().size(), "bg.png", 259) + "Z\r\n");
+  skin.Load(tooLong.skinPath().c_str());
+  EXPECT_TRUE(skin.isBuiltIn());
+}
+
+}  // namespace

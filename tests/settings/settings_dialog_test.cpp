@@ -1,0 +1,303 @@
+// The settings dialog and the button's two settings flows, driven as a user
+// would: skins listed from the skins folder beside the plug-in, boxes,
+// hot key, OK and Cancel.
+#include <windows.h>
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/shutdown_btn.h"
+#include "panel/skin.h"
+#include "settings/hotkey_ctl.h"
+#include "settings/shutdown_prop_dlg.h"
+#include "support/dialog_driver.h"
+#include "support/host_double.h"
+#include "support/memory_stream.h"
+#include "support/process.h"
+#include "support/screen.h"
+#include "ui/plugin_module.h"
+
+using sombrel::CShutDownPropDlg;
+using testing_support::DialogDriver;
+using testing_support::FindThreadDialog;
+using testing_support::HostCall;
+
+namespace {
+
+const int kBoxes[] = {1011, 1007, 1008, 1009, 1010, 1012, 1005};
+
+// A skins folder beside this executable (the plug-in's module here):
+// "Blue" named "Blue Glass" with a 100 x 50 background, "Empty" without a
+// description file, "Nameless" whose file has no Name.
+class SkinsFolder : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    root_ = testing_support::BesideExe("skins");
+    ::CreateDirectoryA(root_.c_str(), nullptr);
+    for (const char* d : {"Blue", "Empty", "Nameless"}) ::CreateDirectoryA((root_ + "\\" + d).c_str(), nullptr);
+    WriteFile(root_ + "\\Blue\\sombrelskin.ini", "[general]\r\nName=Blue Glass\r\n[images]\r\nBackGround=back.png\r\n");
+    WriteFile(root_ + "\\Nameless\\sombrelskin.ini", "[general]\r\n[images]\r\nBackGround=back.png\r\n");
+    testing_support::Pixels back;
+    back.width = 100;
+    back.height = 50;
+    back.bgra.assign(100 * 50, 0xFF2040A0u);
+    ASSERT_TRUE(testing_support::SavePng(back, root_ + "\\Blue\\back.png"));
+    ASSERT_TRUE(sombrel::CQelHotKeyCtl::RegisterClassFor(sombrel::PluginModule()));
+  }
+  static void WriteFile(const std::string& path, const std::string& text) {
+    HANDLE f = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    ::WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    ::CloseHandle(f);
+  }
+
+  // The combo box's item texts in their shown order.
+  static std::vector<std::string> Items(HWND dialog) {
+    std::vector<std::string> items;
+    HWND combo = ::GetDlgItem(dialog, 1029);
+    const LRESULT n = ::SendMessageA(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      char text[256] = "";
+      ::SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+      items.push_back(text);
+    }
+    return items;
+  }
+  static std::string Selected(HWND dialog) {
+    char text[256] = "";
+    HWND combo = ::GetDlgItem(dialog, 1029);
+    ::SendMessageA(combo, CB_GETLBTEXT, ::SendMessageA(combo, CB_GETCURSEL, 0, 0), reinterpret_cast<LPARAM>(text));
+    return text;
+  }
+  // Selects an item by its text as the user would, with the notification.
+  static void Choose(HWND dialog, const char* name) {
+    HWND combo = ::GetDlgItem(dialog, 1029);
+    LRESULT i = ::SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name));
+    ::SendMessageA(combo, CB_SETCURSEL, i, 0);
+    ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1029, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+  }
+  static void Press(HWND dialog, int id) { ::SendMessageA(::GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+  static std::string root_;
+};
+std::string SkinsFolder::root_;
+
+}  // namespace
+
+TEST(PreviewSize, KeepsTheRatioAndFitsTheSideThatDiffersMore) {
+  struct Case {
+    int w, h, aw, ah, cx, cy;
+  } cases[] = {
+      {313, 198, 285, 179, 285, 180},  // overhangs the area by one row
+      {100, 50, 285, 179, 285, 142},
+      {313, 198, 313, 198, 313, 198},  // a tie fits the height
+      {200, 400, 285, 179, 89, 179},
+  };
+  for (const auto& c : cases) {
+    SIZE s = CShutDownPropDlg::PreviewSize(c.w, c.h, c.aw, c.ah);
+    EXPECT_EQ(s.cx, c.cx) << c.w << "x" << c.h;
+    EXPECT_EQ(s.cy, c.cy) << c.w << "x" << c.h;
+  }
+}
+
+TEST_F(SkinsFolder, ListsNamedSkinsAndHandsBackTheChosenPath) {
+  struct Case {
+    const char* name;
+    const char* skinIn;
+    const char* shownAtStart;
+    const char* choose;  // nullptr: keep the selection
+    const char* skinOut;
+  } cases[] = {
+      {"choose Blue Glass", "", "<default>", "Blue Glass", "Blue\\sombrelskin.ini"},
+      {"match ignores case", "BLUE\\SOMBRELSKIN.INI", "Blue Glass", nullptr, "Blue\\sombrelskin.ini"},
+      {"back to the default", "Blue\\sombrelskin.ini", "Blue Glass", "<default>", ""},
+      {"a skin that is gone", "Gone\\sombrelskin.ini", "<default>", nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CShutDownPropDlg dialog;
+    dialog.SetSkinPath(c.skinIn);
+    dialog.SetActions(0xBF);
+    std::vector<std::string> items;
+    std::string shown;
+    DialogDriver driver([&](int) {
+      HWND d = FindThreadDialog();
+      if (!d) return false;
+      items = Items(d);
+      shown = Selected(d);
+      if (c.choose) Choose(d, c.choose);
+      Press(d, IDOK);
+      return true;
+    });
+    ASSERT_EQ(dialog.DoModal(nullptr, sombrel::PluginModule()), IDOK);
+    EXPECT_EQ(items, (std::vector<std::string>{"<default>", "Blue Glass"}));
+    EXPECT_EQ(shown, c.shownAtStart);
+    EXPECT_STREQ(dialog.skinPath(), c.skinOut);
+  }
+}
+
+TEST_F(SkinsFolder, BoxesHotKeyAndCancel) {
+  struct Case {
+    const char* name;
+    DWORD actionsIn;
+    std::vector<int> toggle;
+    int button;
+    DWORD actionsOut;
+  } cases[] = {
+      {"all seven shown ticked, kept", 0xBF, {}, IDOK, 0xBF},
+      {"everything unticked", 0xBF, {1011, 1007, 1008, 1009, 1010, 1012, 1005}, IDOK, 0},
+      {"Cancel has no box and is cleared", 0x42, {}, IDOK, 0x02},
+      {"cancelled changes hand back nothing", 0xBF, {1011, 1005}, IDCANCEL, 0xBF},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CShutDownPropDlg dialog;
+    dialog.SetActions(c.actionsIn);
+    dialog.SetHotKey(0x0641);
+    dialog.SetSkinPath("Blue\\sombrelskin.ini");
+    std::vector<int> checked;
+    WORD shownHotKey = 0;
+    DialogDriver driver([&](int) {
+      HWND d = FindThreadDialog();
+      if (!d) return false;
+      for (int id : kBoxes) checked.push_back(static_cast<int>(::SendDlgItemMessageA(d, id, BM_GETCHECK, 0, 0)));
+      shownHotKey = static_cast<WORD>(::SendDlgItemMessageA(d, 1033, HKM_GETHOTKEY, 0, 0));
+      for (int id : c.toggle) Press(d, id);
+      if (c.button == IDCANCEL) {
+        Choose(d, "<default>");
+        ::SendDlgItemMessageA(d, 1033, HKM_SETHOTKEY, 0x0242, 0);
+      }
+      Press(d, c.button);
+      return true;
+    });
+    const int result = dialog.DoModal(nullptr, sombrel::PluginModule());
+    EXPECT_EQ(result, c.button);
+    std::vector<int> expected;
+    for (int id : kBoxes) {
+      const DWORD flag = id == 1011 ? 0x01 : id == 1007 ? 0x02 : id == 1008 ? 0x04 : id == 1009 ? 0x08
+                       : id == 1010 ? 0x10 : id == 1012 ? 0x80 : 0x20;
+      expected.push_back((c.actionsIn & flag) ? BST_CHECKED : BST_UNCHECKED);
+    }
+    EXPECT_EQ(checked, expected);
+    EXPECT_EQ(shownHotKey, 0x0641);
+    if (result == IDOK) {
+      EXPECT_EQ(dialog.actions(), c.actionsOut);
+      EXPECT_EQ(dialog.hotKey(), 0x0641);
+    }
+  }
+}
+
+TEST_F(SkinsFolder, EverySelectionRendersThePreviewAgain) {
+  CShutDownPropDlg dialog;
+  dialog.SetActions(0x07);
+  SIZE builtIn = {0, 0}, blue = {0, 0}, area = {0, 0};
+  DialogDriver driver([&](int) {
+    HWND d = FindThreadDialog();
+    if (!d) return false;
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(d, 1030), &r);
+    area = {r.right - r.left, r.bottom - r.top};
+    builtIn = {dialog.preview().GetWidth(), dialog.preview().GetHeight()};
+    Choose(d, "Blue Glass");
+    blue = {dialog.preview().GetWidth(), dialog.preview().GetHeight()};
+    ::UpdateWindow(d);
+    ::CreateDirectoryA("..\\screens", nullptr);
+    testing_support::SavePng(testing_support::CaptureWindow(d), "..\\screens\\settings.png");
+    Press(d, IDCANCEL);
+    return true;
+  });
+  EXPECT_EQ(dialog.DoModal(nullptr, sombrel::PluginModule()), IDCANCEL);
+  // The built-in skin laid out for every action, as the preview shows it.
+  sombrel::CSkin skin;
+  skin.Load(nullptr);
+  SIZE skinSize = {0, 0};
+  HDC screen = ::GetDC(nullptr);
+  skin.Layout(screen, sombrel::PluginModule(), 0xFF, &skinSize);
+  ::ReleaseDC(nullptr, screen);
+  SIZE expectedBuiltIn = CShutDownPropDlg::PreviewSize(skinSize.cx, skinSize.cy, area.cx, area.cy);
+  EXPECT_EQ(builtIn.cx, expectedBuiltIn.cx);
+  EXPECT_EQ(builtIn.cy, expectedBuiltIn.cy);
+  SIZE expectedBlue = CShutDownPropDlg::PreviewSize(100, 50, area.cx, area.cy);
+  EXPECT_EQ(blue.cx, expectedBlue.cx);
+  EXPECT_EQ(blue.cy, expectedBlue.cy);
+}
+
+// ---------------------------------------------------------------- flows
+
+namespace {
+
+struct ButtonRef {
+  sombrel::CShutdownBtn* p = new sombrel::CShutdownBtn();
+  ~ButtonRef() { p->Release(); }
+  sombrel::CShutdownBtn* operator->() const { return p; }
+};
+
+// Ticks Log off away, types a new hot key and ends with the given button.
+DialogDriver EditAndEnd(int button) {
+  return DialogDriver([button](int) {
+    HWND d = FindThreadDialog();
+    if (!d) return false;
+    ::SendMessageA(::GetDlgItem(d, 1011), BM_CLICK, 0, 0);
+    ::SendDlgItemMessageA(d, 1033, HKM_SETHOTKEY, 0x0253, 0);
+    ::SendMessageA(::GetDlgItem(d, button), BM_CLICK, 0, 0);
+    return true;
+  });
+}
+
+}  // namespace
+
+TEST(SettingsFlows, ExecCommandRebindsTheHotKeyThenTellsTheHost) {
+  testing_support::HostDouble host;
+  host.notifyResult = 0x12345;
+  ButtonRef b;
+  b->SetHost(&host);
+  host.Clear();
+  // No SetResourceModule: the flow still finds the hot-key control's class.
+  EXPECT_EQ(b->ExecCommand(2), S_OK);
+  EXPECT_TRUE(host.calls.empty());
+  {
+    DialogDriver driver = EditAndEnd(IDOK);
+    EXPECT_EQ(b->ExecCommand(1), 0x12345);
+  }
+  EXPECT_EQ(host.calls, (std::vector<HostCall>{{"GetParentWindow", {}},
+                                               {"SetButtonHotKey", {2, 0, 0}},
+                                               {"SetButtonHotKey", {2, 0x0253, 0}},
+                                               {"NotifyChanged", {}}}));
+  EXPECT_EQ(b->actions(), 0xBEu);
+  EXPECT_EQ(b->hotKey(), 0x0253);
+
+  host.Clear();
+  {
+    DialogDriver driver = EditAndEnd(IDCANCEL);
+    EXPECT_EQ(b->ExecCommand(1), S_OK);
+  }
+  EXPECT_EQ(host.Names(), std::vector<std::string>{"GetParentWindow"});
+  EXPECT_EQ(b->actions(), 0xBEu);
+  EXPECT_EQ(b->hotKey(), 0x0253);
+}
+
+TEST(SettingsFlows, ConfigureWritesTheStreamAndLeavesTheBindingAlone) {
+  testing_support::HostDouble host;
+  ButtonRef b;
+  b->SetHost(&host);
+  IStream* stream = testing_support::MemoryStream();
+  {
+    DialogDriver driver = EditAndEnd(IDCANCEL);
+    EXPECT_EQ(b->Configure(stream), S_FALSE);
+  }
+  EXPECT_TRUE(testing_support::StreamBytes(stream).empty());
+  EXPECT_EQ(b->actions(), 0xBFu);
+  {
+    DialogDriver driver = EditAndEnd(IDOK);
+    EXPECT_EQ(b->Configure(stream), S_OK);
+  }
+  auto bytes = testing_support::StreamBytes(stream);
+  ASSERT_EQ(bytes.size(), 534u);
+  EXPECT_EQ(bytes[4], 0xBE);            // actions without Log off
+  EXPECT_EQ(bytes[532] | (bytes[533] << 8), 0x0253);
+  EXPECT_EQ(host.Count("SetButtonHotKey"), 0);
+  EXPECT_EQ(host.Count("NotifyChanged"), 0);
+  stream->Release();
+}
