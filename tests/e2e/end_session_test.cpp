@@ -67,16 +67,48 @@ HWND WaitForBar(DWORD ms) {
   return nullptr;
 }
 
+struct PanelSearch {
+  DWORD process;
+  HWND found;
+};
+
+BOOL CALLBACK FindPanel(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<PanelSearch*>(param);
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(window, &process);
+  char cls[16] = "";
+  ::GetClassNameA(window, cls, sizeof(cls));
+  if (process == search->process && lstrcmpA(cls, "#32770") == 0 && ::IsWindowVisible(window)) {
+    search->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The bar's shutdown panel once it shows.
+HWND WaitForPanel(DWORD process, DWORD ms) {
+  for (DWORD waited = 0; waited < ms; waited += 50) {
+    PanelSearch search = {process, nullptr};
+    ::EnumWindows(FindPanel, reinterpret_cast<LPARAM>(&search));
+    if (search.found) return search.found;
+    PumpMessages(50);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 TEST(EndSession, AClickInTheBarAsksTheSessionToEnd) {
   struct Case {
     const char* name;
     DWORD action;
+    UINT panelKey;  // 0: one action, carried out at once
   } cases[] = {
       // Wine asks the same question for both (it passes no ENDSESSION_LOGOFF).
-      {"turn off", 0x02},
-      {"log off", 0x01},
+      {"turn off", 0x02, 0},
+      {"log off", 0x01, 0},
+      // Several actions: the panel opens and a letter key chooses.
+      {"restart from the panel", 0x9F, 'R'},
   };
   HWND veto = CreateVetoWindow();
   ASSERT_NE(veto, nullptr);
@@ -96,6 +128,15 @@ TEST(EndSession, AClickInTheBarAsksTheSessionToEnd) {
     ASSERT_NE(bar, nullptr);
     ::PostMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(12, 12));
     ::PostMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(12, 12));
+    if (c.panelKey) {
+      HWND panel = WaitForPanel(pi.dwProcessId, 20000);
+      ASSERT_NE(panel, nullptr);
+      // The key goes to the focused (first) button, which hands letters to the panel.
+      HWND first = ::GetWindow(panel, GW_CHILD);
+      ASSERT_NE(first, nullptr);
+      const UINT scan = ::MapVirtualKeyA(c.panelKey, MAPVK_VK_TO_VSC);
+      ::PostMessageA(first, WM_KEYDOWN, c.panelKey, 1 | (scan << 16));
+    }
     for (int waited = 0; waited < 20000 && g_veto.queries == 0; waited += 50) PumpMessages(50);
 
     EXPECT_GE(g_veto.queries, 1);
