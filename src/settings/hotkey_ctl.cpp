@@ -6,12 +6,13 @@
 
 #include "ui/handle.h"
 #include "ui/text.h"
+#include "ui/window_binding.h"
 #include "ui/window_class.h"
 
 namespace sombrel {
 namespace {
 
-constexpr char kProperty[] = "qelhotkey_this";
+constexpr WindowBinding<CQelHotKeyCtl> kBinding("qelhotkey_this");
 // The visual style's edit field: part EP_EDITTEXT, state ETS_NORMAL.
 constexpr int kEditTextPart = 1;
 constexpr int kEditNormalState = 1;
@@ -101,15 +102,15 @@ LRESULT CALLBACK CQelHotKeyCtl::WindowProc(HWND window, UINT message, WPARAM wPa
   if (message == WM_CREATE) {
     auto* control = new (std::nothrow) CQelHotKeyCtl(window);
     if (!control) return -1;  // no control without its object
-    ::SetPropA(window, kProperty, control);
+    kBinding.Bind(window, control);
     return ::DefWindowProcA(window, message, wParam, lParam);
   }
-  auto* self = ::IsWindow(window) ? static_cast<CQelHotKeyCtl*>(::GetPropA(window, kProperty)) : nullptr;
+  CQelHotKeyCtl* self = kBinding.Get(window);
   if (!self) return ::DefWindowProcA(window, message, wParam, lParam);
 
   switch (message) {
     case WM_DESTROY:
-      ::RemovePropA(window, kProperty);
+      kBinding.Unbind(window);
       delete self;
       return ::DefWindowProcA(window, message, wParam, lParam);
     case WM_SETFOCUS: {
