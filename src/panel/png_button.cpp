@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include "panel/skin.h"
+#include "tooltip/rich_tooltip.h"
 #include "ui/handle.h"
 #include "ui/plugin_module.h"
 #include "ui/window_class.h"
@@ -60,8 +61,17 @@ LRESULT CALLBACK CPngButton::WindowProc(HWND window, UINT message, WPARAM wParam
   }
   CPngButton* self = BoundObject(window);
   if (!self) return ::DefWindowProcA(window, message, wParam, lParam);
-  // A tooltip, once attached, is to see each message here first: the mouse
-  // and key traffic is what opens and closes the button's tip.
+  // The tooltip sees each message first: the mouse and key traffic is what
+  // opens and closes the button's tip, and a click or key closes it before
+  // the panel reacts.
+  if (self->toolTip_) {
+    MSG msg{window, message, wParam, lParam, 0, {0, 0}};
+    if (message == WM_MOUSEMOVE) {
+      msg.pt = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ::ClientToScreen(window, &msg.pt);
+    }
+    self->toolTip_->ForwardMessage(msg);
+  }
   return self->HandleMessage(message, wParam, lParam);
 }
 

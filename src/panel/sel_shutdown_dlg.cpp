@@ -1,11 +1,14 @@
 #include "panel/sel_shutdown_dlg.h"
 
+#include <commctrl.h>
+
 #include <memory>
 #include <new>
 
 #include "panel/png_button.h"
 #include "power/shutdown_action.h"
 #include "res/resource.h"
+#include "tooltip/rich_tooltip.h"
 #include "ui/handle.h"
 #include "ui/plugin_module.h"
 
@@ -26,16 +29,44 @@ constexpr Letter kLetters[] = {
     {'H', kHibernate}, {'L', kLogOff}, {'R', kRestart}, {'S', kStandBy}, {'T', kTurnOff}, {'W', kSwitchUser},
 };
 
+UINT TipTextId(DWORD action) {
+  switch (action) {
+    case kSwitchUser: return IDS_TIP_SWITCH_USER;
+    case kLogOff: return IDS_TIP_LOG_OFF;
+    case kStandBy: return IDS_TIP_STAND_BY;
+    case kHibernate: return IDS_TIP_HIBERNATE;
+    case kTurnOff: return IDS_TIP_TURN_OFF;
+    case kRestart: return IDS_TIP_RESTART;
+    case kCancel: return IDS_TIP_CANCEL;
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 CSelShutdownDlg::CSelShutdownDlg() : COstrelDialog(IDD_PANEL), stringModule_(PluginModule()) {}
 
 // The tooltip, once the panel has one, is deleted here: after the buttons,
 // which only point to it and went with the dialog window.
-CSelShutdownDlg::~CSelShutdownDlg() = default;
+CSelShutdownDlg::~CSelShutdownDlg() { delete toolTip_; }
 
 void CSelShutdownDlg::OnInitDialog() {
-  // A tooltip belongs here, made and configured before the layout.
+  // A panel opened again (or a second WM_INITDIALOG) starts a fresh tooltip.
+  delete toolTip_;
+  toolTip_ = new (std::nothrow) CRichToolTip(stringModule_);
+  if (toolTip_) {
+    // Without its window the tips never show; the object stays harmless.
+    toolTip_->Create(window(), 1);
+    toolTip_->SetNotifyWindow(false);
+    toolTip_->SetTrackingFlags(CRichToolTip::kTrackSticky);
+    toolTip_->SetPlacement(1);
+    toolTip_->SetDelay(TTDT_INITIAL, 500);
+    toolTip_->SetDelay(TTDT_AUTOPOP, 10000);
+    toolTip_->SetMaxTextWidth(300);
+    // Anchor, rounded corners, tips without an active window; no shadow.
+    toolTip_->ChangeStyles(CRichToolTip::kAnchor | CRichToolTip::kRounded | CRichToolTip::kWithoutActiveWindow,
+                           0xFFFFFFFFu);
+  }
   SIZE size{};
   {
     WindowDc dc(window());
@@ -52,8 +83,13 @@ void CSelShutdownDlg::OnInitDialog() {
     std::unique_ptr<CPngButton> button(new (std::nothrow) CPngButton());
     // Without a place in the skin there is no button, and no message either.
     if (!button || !button->Create(window(), &skin_, action)) continue;
-    // Each button made here is where its tip would be registered.
-    button.release();  // its window deletes it
+    CPngButton* made = button.release();  // its window deletes it
+    if (toolTip_) {
+      made->SetToolTip(toolTip_);
+      char text[500] = "";
+      if (::LoadStringA(stringModule_, TipTextId(action), text, sizeof(text)) <= 0) text[0] = '\0';
+      toolTip_->AddTip(made->window(), CCountedString(text), nullptr, nullptr, 0);
+    }
   }
 }
 

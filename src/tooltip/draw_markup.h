@@ -1,0 +1,65 @@
+// Layout of tooltip markup: one routine that measures a text (recording
+// per-line tables in the context) and then draws it from those tables.
+#pragma once
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdint>
+
+#include "tooltip/int_array.h"
+#include "ui/counted_string.h"
+
+namespace sombrel {
+
+// An entry of the table that <img=name> looks names up in.
+struct NamedImage {
+  enum Kind : unsigned char { kIcon = 0, kBitmap = 1, kMaskedBitmap = 2 };
+  CCountedString name;
+  int resourceId = 0;
+  unsigned char kind = kIcon;
+  COLORREF maskColor = 0;  // kMaskedBitmap only
+};
+
+// Largest offset, line height or width a pass produces (a window's
+// coordinate range): saturates rules, breaks and positions of hostile markup.
+constexpr int kMaxExtent = 0x7FFF;
+
+// The tooltip's fields the layout reads (settings) or fills (tables).
+struct MarkupContext {
+  static constexpr int kColorCount = 26;
+  static constexpr int kTextColorIndex = 17;
+  static constexpr int kBackColorIndex = 18;
+
+  int maxTextWidth = 300;             // wrap width in pixels
+  HMODULE resourceModule = nullptr;   // icon and bmp resources (none when null)
+  LOGFONTA baseFont{};                // every pass starts from a copy
+  COLORREF colors[kColorCount]{};     // [17] text colour at pass start
+
+  // Filled by a measuring pass, read by the drawing pass.
+  CIntArray lineWidths;
+  CIntArray lineHeights;
+  CIntArray tabStops;  // offset from the left edge after the n-th tab
+
+  CGrowArray<NamedImage> namedImages;  // empty in this system
+  HIMAGELIST imageList = nullptr;      // not set in this system
+  SIZE imageListIconSize{};
+};
+
+// measure = true: lays `text` out with lines wrapped at maxTextWidth,
+// records lineWidths/lineHeights/tabStops, returns (widest line, height).
+// measure = false: draws into dc from the recorded tables, returns
+// (0, height). rect's left/top are the first line's origin, its width is
+// what alignment and percentage rules refer to. A null or empty text gives
+// (0, 0). The dc's state (font, colours, background mode) is as before on
+// return. Sizes are bounded (kMaxExtent) whatever the markup says.
+SIZE DrawMarkup(MarkupContext& context, HDC dc, const RECT& rect, const char* text,
+                bool measure);
+SIZE DrawMarkup(MarkupContext& context, HDC dc, const RECT& rect, const CCountedString& text,
+                bool measure);
+
+// (2 x hot-spot x, 2 x hot-spot y) of an icon: its size for an icon, whose
+// hot spot is its centre. (0, 0) for null, for the handle value 0xFFFFFFFF
+// and when the icon cannot be queried.
+SIZE GetIconSize(HICON icon);
+
+}  // namespace sombrel

@@ -1,0 +1,244 @@
+#include "tooltip/markup_pass.h"
+
+#include <utility>
+
+#include "tooltip/markup_images.h"
+
+namespace sombrel {
+namespace markup {
+
+SIZE CMarkupPass::Run(const CCountedString& text) {
+  const int saved = ::SaveDC(dc_);
+  const HGDIOBJ originalFont = ::GetCurrentObject(dc_, OBJ_FONT);
+  currentFont_.reset(::CreateFontIndirectA(&font_));
+  if (currentFont_) ::SelectObject(dc_, currentFont_.get());
+  ::SetTextAlign(dc_, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+  TEXTMETRICA metrics{};
+  if (::GetTextMetricsA(dc_, &metrics)) baseHeight_ = Saturate(metrics.tmHeight, 0, kMaxExtent);
+  lineHeight_ = measure_ ? baseHeight_ : RecordedHeight();
+  ::SetTextColor(dc_, c_.colors[MarkupContext::kTextColorIndex]);
+  percents_.Append(0);
+
+  CMarkupReader reader(text, c_.colors[MarkupContext::kTextColorIndex],
+                       c_.colors[MarkupContext::kBackColorIndex]);
+  MarkupItem item;
+  for (;;) {
+    if (restStart_ < rest_.length()) {
+      PlaceText();
+    } else if (reader.Next(item)) {
+      Carry(item);
+    } else {
+      break;
+    }
+  }
+  Break(1);
+
+  // The pass's font is deleted only once the dc no longer holds it.
+  if (saved) ::RestoreDC(dc_, saved);
+  if (originalFont) ::SelectObject(dc_, originalFont);
+  currentFont_.reset();
+
+  if (measure_) {
+    for (int i = 0; i < c_.lineWidths.count(); ++i) {
+      int percent = percents_.At(i);
+      if (percent != 0) {
+        long long widened = static_cast<long long>(c_.lineWidths.At(i)) +
+                            ::MulDiv(widest_, percent, 100);
+        c_.lineWidths.Set(i, Extent(widened));
+      }
+    }
+    return SIZE{widest_, y_};
+  }
+  return SIZE{0, y_};
+}
+
+void CMarkupPass::Carry(const MarkupItem& item) {
+  switch (item.kind) {
+    case MarkupKind::Text:
+      rest_ = item.text;
+      restStart_ = 0;
+      break;
+    case MarkupKind::Bold:
+      font_.lfWeight = item.closing ? c_.baseFont.lfWeight
+                                    : (baseWeight_ >= 450 ? FW_HEAVY : 2 * baseWeight_);
+      ChangeFont();
+      break;
+    case MarkupKind::Italic:
+      font_.lfItalic = item.closing ? 0 : 1;
+      ChangeFont();
+      break;
+    case MarkupKind::Underline:
+      font_.lfUnderline = item.closing ? 0 : 1;
+      ChangeFont();
+      break;
+    case MarkupKind::StrikeOut:
+      font_.lfStrikeOut = item.closing ? 0 : 1;
+      ChangeFont();
+      break;
+    case MarkupKind::Break:
+      Break(item.number);
+      break;
+    case MarkupKind::Tab:
+      Tab();
+      break;
+    case MarkupKind::TextColor:
+      ::SetTextColor(dc_, static_cast<COLORREF>(item.number));
+      break;
+    case MarkupKind::TextColorIndex:
+      if (item.number >= 0 && item.number < MarkupContext::kColorCount) {
+        ::SetTextColor(dc_, c_.colors[item.number]);
+      }
+      break;
+    case MarkupKind::BackColor:
+      ::SetBkColor(dc_, static_cast<COLORREF>(item.number));
+      ::SetBkMode(dc_, item.closing ? TRANSPARENT : OPAQUE);
+      break;
+    case MarkupKind::BackColorIndex:
+      if (item.number >= 0 && item.number < MarkupContext::kColorCount) {
+        ::SetBkColor(dc_, c_.colors[item.number]);
+        ::SetBkMode(dc_, item.closing ? TRANSPARENT : OPAQUE);
+      }
+      break;
+    case MarkupKind::AlignLeft:
+      align_ = Align::Left;
+      break;
+    case MarkupKind::AlignCenter:
+      align_ = Align::Center;
+      break;
+    case MarkupKind::AlignRight:
+      align_ = Align::Right;
+      break;
+    case MarkupKind::Rule:
+      Rule(item);
+      break;
+    case MarkupKind::Image:
+    case MarkupKind::ImageListItem:
+    case MarkupKind::Icon:
+    case MarkupKind::Bitmap:
+      Picture(item);
+      break;
+    case MarkupKind::Unknown:
+      break;
+  }
+}
+
+void CMarkupPass::ChangeFont() {
+  UniqueFont fresh(::CreateFontIndirectA(&font_));
+  if (!fresh) return;
+  ::SelectObject(dc_, fresh.get());
+  currentFont_ = std::move(fresh);  // the previous one is no longer selected
+}
+
+void CMarkupPass::Advance(int layout, int drawn) {
+  wrapX_ = Extent(static_cast<long long>(wrapX_) + layout);
+  penX_ = Extent(static_cast<long long>(penX_) + drawn);
+}
+
+void CMarkupPass::ApplyAlignment() {
+  atLineStart_ = false;
+  const int* lineWidth = c_.lineWidths.Item(line_);
+  if (!lineWidth || align_ == Align::Left) return;
+  long long room = static_cast<long long>(width_) - *lineWidth;
+  shift_ = Extent(align_ == Align::Center ? room / 2 : room);
+  // Whatever the line already passed (a tab, a rule) moves with it.
+  penX_ = Extent(static_cast<long long>(shift_) + wrapX_);
+}
+
+void CMarkupPass::Break(int count) {
+  if (count < 1) count = 1;
+  if (measure_) {
+    const int lineWidth = wrapX_;
+    if (lineWidth > widest_) widest_ = lineWidth;
+    c_.lineWidths.Append(lineWidth);
+    c_.lineHeights.Append(lineHeight_);
+    if (firstRun_ && tabIndex_ > 0) {
+      const int* stop = c_.tabStops.Item(tabIndex_);
+      if (stop && lineWidth > *stop) c_.tabStops.Set(tabIndex_, lineWidth);
+    }
+  }
+  y_ = Extent(static_cast<long long>(y_) + static_cast<long long>(count) * LineHeight());
+  tabIndex_ = 0;
+  ++line_;
+  percents_.Append(0);
+  atLineStart_ = true;
+  wrapX_ = penX_ = shift_ = 0;
+  lineHeight_ = baseHeight_;
+}
+
+void CMarkupPass::Tab() {
+  if (measure_) {
+    tabsSeen_ = true;
+    if (firstRun_) {
+      const int column = Extent(static_cast<long long>(wrapX_) + ThreeBlanks());
+      const int stop = column > c_.tabStops.At(tabIndex_) ? column : c_.tabStops.At(tabIndex_);
+      c_.tabStops.Set(tabIndex_, stop);
+      c_.tabStops.Append(stop);
+    }
+  }
+  const int* stop = c_.tabStops.Item(tabIndex_);
+  const int target = stop ? Saturate(*stop, 0, kMaxExtent)
+                          : Extent(static_cast<long long>(wrapX_) + ThreeBlanks());
+  wrapX_ = target;
+  penX_ = Extent(static_cast<long long>(shift_) + target);
+  if (tabIndex_ < kMaxExtent) ++tabIndex_;
+}
+
+void CMarkupPass::Rule(const MarkupItem& item) {
+  int layout = 0;
+  int drawn = 0;
+  if (item.percent) {
+    const int percent = Saturate(item.number, 0, kMaxPercent);
+    if (measure_) {
+      int* entry = percents_.Item(line_);
+      if (entry) *entry = Saturate(static_cast<long long>(*entry) + percent, 0, kMaxPercent);
+    } else {
+      drawn = ::MulDiv(width_, percent, 100);
+    }
+  } else {
+    layout = drawn = Saturate(item.number, 0, kMaxExtent);
+  }
+  if (!measure_ && drawn > 0) {
+    DrawRule(dc_, Device(left_, penX_), Device(left_, Extent(static_cast<long long>(penX_) + drawn)),
+                     Device(top_, y_ + RecordedHeight() / 2));
+  }
+  Advance(layout, drawn);
+}
+
+void CMarkupPass::Picture(const MarkupItem& item) {
+  switch (item.kind) {
+    case MarkupKind::Image:
+      if (item.text.empty()) return;
+      break;
+    case MarkupKind::ImageListItem:
+      if (!c_.imageList) return;
+      break;
+    default:
+      if (item.number == 0) return;
+      break;
+  }
+  if (!measure_ && atLineStart_) ApplyAlignment();
+  const POINT at{Device(left_, penX_), Device(top_, y_)};
+  const int height = LineHeight();
+  SIZE size{};
+  switch (item.kind) {
+    case MarkupKind::Image:
+      size = DrawNamedImage(c_, dc_, at, height, item.text, item.cx, item.cy, measure_);
+      break;
+    case MarkupKind::ImageListItem:
+      size = DrawImageListItem(c_, dc_, at, item.number, measure_);
+      break;
+    case MarkupKind::Icon:
+      size = DrawIconItem(dc_, c_.resourceModule, at, height, item.number, item.cx, item.cy,
+                                  measure_);
+      break;
+    default:
+      size = DrawBitmapItem(dc_, c_.resourceModule, at, height, item.number, item.hasMask,
+                                    item.maskColor, item.cx, item.cy, measure_);
+      break;
+  }
+  if (measure_ && size.cy > lineHeight_) lineHeight_ = Saturate(size.cy, 0, kMaxExtent);
+  Advance(size.cx, size.cx);
+}
+
+}  // namespace markup
+}  // namespace sombrel

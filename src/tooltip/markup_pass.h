@@ -1,0 +1,96 @@
+// One pass of the markup layout over a text: the state that the measuring
+// and the drawing pass share, and the steps that place each item.
+#pragma once
+#include <windows.h>
+
+#include "tooltip/draw_markup.h"
+#include "tooltip/markup_reader.h"
+#include "ui/handle.h"
+
+namespace sombrel {
+namespace markup {
+
+// Longest stretch of a text piece measured in one call. A line holds far
+// fewer characters, and measuring only a bounded head keeps a huge piece
+// from being measured again in full for every line it wraps into.
+constexpr int kChunk = 1024;
+// A percentage rule spans at most ten rectangle widths, which keeps its
+// length and a line's sum of percentages far from overflowing.
+constexpr int kMaxPercent = 1000;
+
+enum class Align { Left, Center, Right };
+
+inline int Saturate(long long value, int low, int high) {
+  if (value < low) return low;
+  if (value > high) return high;
+  return static_cast<int>(value);
+}
+inline int Extent(long long value) { return Saturate(value, -kMaxExtent, kMaxExtent); }
+
+// Device coordinates stay well inside GDI's 27-bit range.
+inline int Device(long long origin, int offset) {
+  constexpr int kLimit = 1 << 27;
+  return Saturate(origin + offset, -kLimit, kLimit);
+}
+
+// One run over the text; a measuring pass with tabs makes two of them.
+class CMarkupPass {
+ public:
+  CMarkupPass(MarkupContext& context, HDC dc, const RECT& rect, bool measure, bool firstRun)
+      : c_(context), dc_(dc), left_(rect.left), top_(rect.top),
+        width_(Saturate(static_cast<long long>(rect.right) - rect.left, 0, kMaxExtent)),
+        measure_(measure), firstRun_(firstRun), font_(context.baseFont) {
+    CPINFO info{};
+    doubleByte_ = ::GetCPInfo(CP_ACP, &info) && info.MaxCharSize > 1;
+    baseWeight_ = font_.lfWeight > 0 ? font_.lfWeight : FW_NORMAL;
+  }
+
+  SIZE Run(const CCountedString& text);
+  bool tabsSeen() const { return tabsSeen_; }
+
+ private:
+  void PlaceText();
+  void Break(int count);
+  void Tab();
+  void Rule(const MarkupItem& item);
+  void Picture(const MarkupItem& item);
+  void ApplyAlignment();
+  void Advance(int layout, int drawn);
+  void ChangeFont();
+  void Carry(const MarkupItem& item);
+  int RecordedHeight() const { return c_.lineHeights.At(line_, baseHeight_); }
+  int LineHeight() const { return measure_ ? lineHeight_ : RecordedHeight(); }
+  int ThreeBlanks() const {
+    SIZE size{};
+    return ::GetTextExtentPoint32A(dc_, "   ", 3, &size) ? Extent(size.cx) : 0;
+  }
+
+  MarkupContext& c_;
+  HDC dc_;
+  const long long left_, top_;
+  const int width_;
+  const bool measure_, firstRun_;
+  bool doubleByte_ = false;
+  LOGFONTA font_;
+  LONG baseWeight_;
+  UniqueFont currentFont_;
+  int baseHeight_ = 0;
+
+  // Offsets from the rectangle's top-left. wrapX_ follows the measuring
+  // pass's rules in both passes, so that the drawing pass breaks lines where
+  // they were measured; penX_ is where the drawing pass draws (shifted by
+  // alignment, advanced by percentage rules).
+  int wrapX_ = 0, penX_ = 0, shift_ = 0, y_ = 0;
+  int lineHeight_ = 0, line_ = 0, tabIndex_ = 0;
+  bool atLineStart_ = true;
+  Align align_ = Align::Left;
+  int widest_ = 0;
+  CIntArray percents_;
+  bool tabsSeen_ = false;
+
+  CCountedString rest_;  // the unplaced characters are rest_[restStart_...]
+  int restStart_ = 0;
+};
+
+}  // namespace markup
+}  // namespace sombrel

@@ -1,0 +1,187 @@
+// Rich tips over the tools of one parent window: the owner hands every
+// message of its tool windows to ForwardMessage; a tip opens beside the
+// cursor once it has rested on a tool, and closes on leaving, clicks, keys
+// and after the autopop delay.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+
+#include "tooltip/draw_markup.h"
+#include "tooltip/int_array.h"
+#include "ui/counted_string.h"
+#include "ui/handle.h"
+
+namespace sombrel {
+
+struct ToolRecord {
+  HWND window = nullptr;
+  int32_t id = 0;
+  RECT rect{};  // client coordinates of window; empty: the whole window
+  HICON icon = nullptr;
+  CCountedString text;
+  uint32_t mask = 0;  // which of the settings below the tool has of its own
+  uint32_t styles = 0;
+  int32_t placement = 0;
+  int32_t effect = 0;
+  uint32_t tracking = 0;
+};
+
+class CRichToolTip {
+ public:
+  static constexpr char kClassName[] = "QEL_RICHTOOLTIP";
+  static constexpr UINT_PTR kInitialTimer = 256;
+  static constexpr UINT_PTR kAutopopTimer = 257;
+  // Doubling stops below this many records.
+  static constexpr int kMaxToolCapacity = 24403223;
+
+  enum Style : uint32_t {
+    kAnchor = 0x01,
+    kShadow = 0x02,
+    kRounded = 0x04,
+    kTextCentred = 0x08,
+    kTextBottom = 0x10,
+    kIconCentred = 0x20,
+    kIconBottom = 0x40,
+    kWithoutActiveWindow = 0x100,
+    kDisabledChildren = 0x200,
+  };
+  enum Tracking : uint32_t {
+    kTrackReschedule = 0x01,
+    kTrackSticky = 0x04,
+    kTrackStayOverTip = 0x08,
+    kTrackNoAutopop = 0x10,
+  };
+  enum Mask : uint32_t { kHasStyles = 0x01, kHasEffect = 0x02, kHasPlacement = 0x08, kHasTracking = 0x10 };
+  enum Metric {
+    kCornerWidth,
+    kCornerHeight,
+    kMarginX,
+    kMarginY,
+    kShadowX,
+    kShadowY,
+    kAnchorBase,
+    kAnchorHeight,
+    kAnchorOffset,
+    kBorderWidth,
+    kBorderHeight,
+    kMetricCount
+  };
+  enum Color { kShadowColor = 24, kBorderColor = 25 };
+
+  explicit CRichToolTip(HMODULE resourceModule);
+  // 1 when the popup window exists; balloon nonzero chooses the balloon
+  // metrics, zero the rectangle ones.
+  virtual int Create(HWND parent, int balloon);
+  virtual ~CRichToolTip();
+  CRichToolTip(const CRichToolTip&) = delete;
+  CRichToolTip& operator=(const CRichToolTip&) = delete;
+
+  // A tool of the same window and rectangle is replaced. rect null: the
+  // whole window. False when the record could not be stored.
+  bool AddTip(HWND window, CCountedString text, HICON icon, const RECT* rect, int id);
+  void RemoveAllTips();
+  // rect null: any rectangle of that window. -1 when there is none.
+  int FindTip(HWND window, const RECT* rect) const;
+  int toolCount() const { return tools_.count(); }
+  const ToolRecord* tool(int index) const { return tools_.Item(index); }
+
+  // A message of a tool window; for WM_MOUSEMOVE msg.pt is the cursor in
+  // screen coordinates.
+  void ForwardMessage(const MSG& msg);
+
+  // An index that is no tool's (-1) changes the defaults.
+  void ChangeStyles(uint32_t set, uint32_t clear, int index = -1);
+  void SetPlacement(int placement, int index = -1);  // 0..3, others ignored
+  void SetTrackingFlags(uint32_t flags, int index = -1);
+  void SetBackgroundEffect(int effect, int index = -1);
+  void SetDelay(DWORD which, int ms);  // TTDT_AUTOPOP or TTDT_INITIAL
+  void SetNotifyWindow(bool on) { notifyWindow_ = on ? parentWindow_ : nullptr; }
+  void SetColorEntry(int index, COLORREF color);
+  void SetMetric(int index, int value);
+  void SetMaxTextWidth(int width) { markup_.maxTextWidth = width; }
+
+  HWND window() const { return window_; }
+  HWND parentWindow() const { return parentWindow_; }
+  HWND notifyWindow() const { return notifyWindow_; }
+  HMODULE resourceModule() const { return markup_.resourceModule; }
+  int maxTextWidth() const { return markup_.maxTextWidth; }
+  const LOGFONTA& baseFont() const { return markup_.baseFont; }
+  COLORREF colorEntry(int index) const;
+  int metric(int index) const;
+  uint32_t defaultStyles() const { return defaultStyles_; }
+  int defaultPlacement() const { return defaultPlacement_; }
+  int defaultEffect() const { return defaultEffect_; }
+  uint32_t defaultTracking() const { return defaultTracking_; }
+  int initialDelay() const { return initialDelay_; }
+  int autopopDelay() const { return autopopDelay_; }
+
+  // The tip's state: pending (waiting for its timer, or open and not yet
+  // painted) and shown (last painted).
+  int pendingTool() const { return pendingTool_; }
+  int shownTool() const { return shownTool_; }
+  bool IsOpen() const { return window_ && ::IsWindowVisible(window_); }
+  // Of the open tip: placement after flipping, sizes, its settings.
+  int placement() const { return placement_; }
+  SIZE textSize() const { return textSize_; }
+  SIZE iconSize() const { return iconSize_; }
+  const ToolRecord& current() const { return current_; }
+  HRGN shapeRegion() const { return shapeRegion_.get(); }
+  HRGN shadowRegion() const { return shadowRegion_.get(); }
+
+  // Index of the tool under a point of the parent's client area, or -1.
+  int HitTest(POINT parentClientPoint) const;
+  bool IsCursorOverTip() const;
+
+  // The one paint function: the open tip's picture into dc, in client
+  // coordinates, onto what dc already holds (the shadow darkens it).
+  void PaintContent(HDC dc, RECT rect);
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void PassMouseToParent(UINT message, WPARAM wParam, LPARAM lParam, bool post);
+  void OnMouseMove(POINT screenPoint);
+  void ScheduleTip(int index);
+  void HideTip();
+  void HandleTimer(UINT_PTR id);
+  HWND WindowAtPoint(POINT parentClientPoint) const;
+  bool ValidTool(int index) const { return index >= 0 && index < tools_.count(); }
+  ToolRecord* EditedTool(int index, uint32_t maskBit);
+  void ResolveCurrent();
+
+  // The display (tip_display.cpp).
+  void OpenTip(POINT anchor);
+  SIZE MeasureTip();
+  void ShowAt(POINT anchor, int width, int height);
+  RECT PlaceTip(POINT anchor, int width, int height);
+  UniqueRegion BuildShapeRegion(int width, int height, POINT anchor) const;
+  void PaintTip();
+  void PaintBackground(HDC dc, const RECT& rect) const;
+  int ClampedMetric(int index) const;
+
+  // Settings and tables the markup layout reads and fills.
+  MarkupContext markup_;
+  HWND window_ = nullptr;
+  CGrowArray<ToolRecord> tools_;
+  HWND notifyWindow_ = nullptr;
+  HWND parentWindow_ = nullptr;
+  int placement_ = 0;
+  int pendingTool_ = -1;
+  int shownTool_ = -1;
+  int metrics_[kMetricCount]{};
+  uint32_t defaultStyles_ = 0;
+  int defaultPlacement_ = 0;
+  int defaultEffect_ = 0;
+  uint32_t defaultTracking_ = 0;
+  int autopopDelay_ = 0;
+  int initialDelay_ = 0;
+  POINT lastCursorPos_{-1, -1};
+  UniqueRegion shapeRegion_;
+  UniqueRegion shadowRegion_;
+  SIZE iconSize_{};
+  SIZE textSize_{};
+  ToolRecord current_;
+};
+
+}  // namespace sombrel

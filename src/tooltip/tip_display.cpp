@@ -1,0 +1,271 @@
+// An opened tip: measured, placed beside the cursor on the parent's monitor,
+// shaped (body, anchor, shadow) and painted.
+#include "tooltip/rich_tooltip.h"
+#include "tooltip/tip_placement.h"
+
+namespace sombrel {
+namespace {
+
+// Bounds that keep every sum of sizes and metrics far from overflowing and
+// every bitmap of a tip within what GDI can make.
+constexpr int kMaxMetric = 1024;
+constexpr int kMaxTipSize = 16384;
+
+int Clamp(long long value, int low, int high) {
+  return value < low ? low : value > high ? high : static_cast<int>(value);
+}
+
+bool Placed(SIZE size) { return size.cx != 0 || size.cy != 0; }
+
+COLORREF Blend(COLORREF from, COLORREF to, int k) {
+  const int r = (GetRValue(from) * (64 - k) + GetRValue(to) * k) / 64;
+  const int g = (GetGValue(from) * (64 - k) + GetGValue(to) * k) / 64;
+  const int b = (GetBValue(from) * (64 - k) + GetBValue(to) * k) / 64;
+  return RGB(r, g, b);
+}
+
+// 64 bands from `from` to `to` along x (horizontal) or y.
+void FillGradient(HDC dc, const RECT& rect, COLORREF from, COLORREF to, bool horizontal) {
+  const long long start = horizontal ? rect.left : rect.top;
+  const long long size = horizontal ? rect.right - rect.left : rect.bottom - rect.top;
+  for (int k = 0; k < 64; ++k) {
+    const LONG a = static_cast<LONG>(start + size * k / 64);
+    const LONG b = static_cast<LONG>(start + size * (k + 1) / 64);
+    if (b - a < 1) continue;
+    const RECT band = horizontal ? RECT{a, rect.top, b, rect.bottom} : RECT{rect.left, a, rect.right, b};
+    UniqueBrush brush(::CreateSolidBrush(Blend(from, to, k)));
+    if (brush) ::FillRect(dc, &band, brush.get());
+  }
+}
+
+void SplitGradient(HDC dc, const RECT& rect, COLORREF c1, COLORREF mid, COLORREF c3, bool horizontal) {
+  RECT first = rect, second = rect;
+  if (horizontal) {
+    first.right = second.left = rect.left + (rect.right - rect.left) / 2;
+  } else {
+    first.bottom = second.top = rect.top + (rect.bottom - rect.top) / 2;
+  }
+  FillGradient(dc, first, c1, mid, horizontal);
+  FillGradient(dc, second, mid, c3, horizontal);
+}
+
+}  // namespace
+
+int CRichToolTip::ClampedMetric(int index) const { return Clamp(metric(index), 0, kMaxMetric); }
+
+void CRichToolTip::OpenTip(POINT anchor) {
+  ResolveCurrent();
+  if (!current_.icon && current_.text.empty()) return;
+  textSize_ = MeasureTip();
+  iconSize_ = GetIconSize(current_.icon);
+  iconSize_.cx = Clamp(iconSize_.cx, 0, kMaxTipSize);
+  iconSize_.cy = Clamp(iconSize_.cy, 0, kMaxTipSize);
+  const int marginX = ClampedMetric(kMarginX);
+  long long width = textSize_.cx;
+  long long height = textSize_.cy;
+  if (Placed(iconSize_)) {
+    width = static_cast<long long>(textSize_.cx) + iconSize_.cx + (textSize_.cx != 0 ? marginX : 0);
+    if (iconSize_.cy > height) height = iconSize_.cy;
+  }
+  width += 2LL * marginX;
+  // Reserved with or without the anchor style: the text sits the same.
+  height += ClampedMetric(kAnchorHeight) + 2LL * ClampedMetric(kMarginY);
+  if (current_.styles & kShadow) {
+    width += ClampedMetric(kShadowX);
+    height += ClampedMetric(kShadowY);
+  }
+  ShowAt(anchor, Clamp(width, 1, kMaxTipSize), Clamp(height, 1, kMaxTipSize));
+}
+
+SIZE CRichToolTip::MeasureTip() {
+  RECT window{};
+  if (window_) ::GetWindowRect(window_, &window);
+  // Measuring draws nothing, so a one-pixel bitmap gives the screen's
+  // metrics as well as one of the window's size.
+  WindowDc screen(nullptr);
+  if (!screen) return SIZE{};
+  UniqueMemoryDc memory(::CreateCompatibleDC(screen.get()));
+  UniqueBitmap bitmap(::CreateCompatibleBitmap(screen.get(), 1, 1));
+  if (!memory || !bitmap) return SIZE{};
+  SelectionScope selected(memory.get(), bitmap.get());
+  const RECT rect{0, 0, window.right - window.left, window.bottom - window.top};
+  SIZE size = DrawMarkup(markup_, memory.get(), rect, current_.text.c_str(), true);
+  size.cx = Clamp(size.cx, 0, kMaxTipSize);
+  size.cy = Clamp(size.cy, 0, kMaxTipSize);
+  return size;
+}
+
+void CRichToolTip::ShowAt(POINT anchor, int width, int height) {
+  if (!window_) return;
+  const RECT place = PlaceTip(anchor, width, height);
+  // Two pixels more than the shape: the rounded body's region reaches one
+  // pixel past its rectangle.
+  ::SetWindowPos(window_, HWND_TOPMOST, place.left, place.top, width + 2, height + 2,
+                 SWP_NOCOPYBITS | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  int bodyWidth = width, bodyHeight = height;
+  const bool shadow = (current_.styles & kShadow) != 0;
+  if (shadow) {
+    bodyWidth -= ClampedMetric(kShadowX);
+    bodyHeight -= ClampedMetric(kShadowY);
+  }
+  shapeRegion_ = BuildShapeRegion(bodyWidth, bodyHeight, anchor);
+  shadowRegion_.reset(::CreateRectRgn(0, 0, 0, 0));
+  UniqueRegion windowRegion(::CreateRectRgn(0, 0, 0, 0));
+  if (!shapeRegion_ || !shadowRegion_ || !windowRegion) return;
+  if (shadow) {
+    ::CombineRgn(shadowRegion_.get(), shapeRegion_.get(), nullptr, RGN_COPY);
+    ::OffsetRgn(shadowRegion_.get(), ClampedMetric(kShadowX), ClampedMetric(kShadowY));
+    ::CombineRgn(windowRegion.get(), shapeRegion_.get(), shadowRegion_.get(), RGN_OR);
+  } else {
+    ::CombineRgn(windowRegion.get(), shapeRegion_.get(), nullptr, RGN_COPY);
+  }
+  // The window owns the region once it has taken it.
+  if (::SetWindowRgn(window_, windowRegion.get(), FALSE)) windowRegion.release();
+}
+
+RECT CRichToolTip::PlaceTip(POINT anchor, int width, int height) {
+  const RECT bounds = MonitorRect(parentWindow_);
+  placement_ = current_.placement;
+  RECT r = PlaceTipRect(anchor, width, height, bounds, ClampedMetric(kAnchorOffset), &placement_);
+  // Extending left, the body ends short of the fitted right edge by the
+  // shadow; moved over by it, the anchor stands as it would without one.
+  if ((current_.styles & kShadow) && (placement_ == 0 || placement_ == 2))
+    ::OffsetRect(&r, ClampedMetric(kShadowX), ClampedMetric(kShadowY));
+  return r;
+}
+
+UniqueRegion CRichToolTip::BuildShapeRegion(int width, int height, POINT anchor) const {
+  RECT r{0, 0, width, height};
+  POINT apex = anchor;
+  ::MapWindowPoints(nullptr, window_, &apex, 1);
+  const int anchorHeight = ClampedMetric(kAnchorHeight);
+  int base;
+  if (placement_ == 0 || placement_ == 1) {
+    r.bottom -= anchorHeight;
+    base = r.bottom;
+  } else {
+    r.top += anchorHeight;
+    base = r.top;
+  }
+  UniqueRegion body((current_.styles & kRounded)
+                        ? ::CreateRoundRectRgn(r.left, r.top, r.right + 1, r.bottom + 1,
+                                               ClampedMetric(kCornerWidth), ClampedMetric(kCornerHeight))
+                        : ::CreateRectRgn(r.left, r.top, r.right + 1, r.bottom + 1));
+  UniqueRegion anchorPart;
+  if (current_.styles & kAnchor) {
+    const int offset = ClampedMetric(kAnchorOffset);
+    const int baseWidth = ClampedMetric(kAnchorBase);
+    int b1, b2;
+    if (placement_ == 0 || placement_ == 2) {
+      b1 = r.right - offset;
+      b2 = b1 - baseWidth;
+    } else {
+      b1 = r.left + offset;
+      b2 = b1 + baseWidth;
+    }
+    const POINT triangle[3] = {apex, {b1, base}, {b2, base}};
+    anchorPart.reset(::CreatePolygonRgn(triangle, 3, ALTERNATE));
+  } else {
+    anchorPart.reset(::CreateRectRgn(0, 0, 0, 0));
+  }
+  UniqueRegion shape(::CreateRectRgn(0, 0, 0, 0));
+  if (shape && body && anchorPart) ::CombineRgn(shape.get(), body.get(), anchorPart.get(), RGN_OR);
+  return shape;
+}
+
+void CRichToolTip::PaintTip() {
+  PaintScope paint(window_);
+  if (!paint.dc()) return;
+  if (ValidTool(pendingTool_)) {
+    shownTool_ = pendingTool_;
+    pendingTool_ = -1;
+  } else if (!ValidTool(shownTool_) || !IsOpen()) {
+    // Nothing opened: such a paint draws nothing. A shown tip that is
+    // uncovered, though, is painted again rather than left with what was
+    // behind it.
+    return;
+  }
+  RECT rect{};
+  ::GetClientRect(window_, &rect);
+  --rect.right;
+  --rect.bottom;
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  if (width <= 0 || height <= 0) return;
+  UniqueMemoryDc memory(::CreateCompatibleDC(paint.dc()));
+  UniqueBitmap bitmap(::CreateCompatibleBitmap(paint.dc(), width, height));
+  if (!memory || !bitmap) return;
+  SelectionScope selected(memory.get(), bitmap.get());
+  // What is behind the tip is what its shadow darkens.
+  ::BitBlt(memory.get(), 0, 0, width, height, paint.dc(), 0, 0, SRCCOPY);
+  PaintContent(memory.get(), rect);
+  ::BitBlt(paint.dc(), 0, 0, width, height, memory.get(), 0, 0, SRCCOPY);
+}
+
+void CRichToolTip::PaintContent(HDC dc, RECT r) {
+  if (!dc) return;
+  const int saved = ::SaveDC(dc);
+  UniqueBrush border(::CreateSolidBrush(markup_.colors[kBorderColor]));
+  ::SetBkMode(dc, TRANSPARENT);
+  if (current_.styles & kShadow) {
+    // Destination AND shadow colour (the pen mask mix) inside the shadow's
+    // region: a darkening that does not depend on how a GDI applies the
+    // mix mode to region fills, and that a repaint leaves as it was.
+    UniqueBrush shadow(::CreateSolidBrush(markup_.colors[kShadowColor]));
+    RECT box{};
+    if (shadow && ::GetRgnBox(shadowRegion_.get(), &box) != NULLREGION) {
+      ::SelectClipRgn(dc, shadowRegion_.get());
+      SelectionScope brush(dc, shadow.get());
+      constexpr DWORD kDestAndPattern = 0x00A000C9;
+      ::PatBlt(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, kDestAndPattern);
+    }
+    r.right -= ClampedMetric(kShadowX);
+    r.bottom -= ClampedMetric(kShadowY);
+  }
+  ::SelectClipRgn(dc, shapeRegion_.get());
+  PaintBackground(dc, r);
+  if (border) ::FrameRgn(dc, shapeRegion_.get(), border.get(), ClampedMetric(kBorderWidth), ClampedMetric(kBorderHeight));
+
+  ::InflateRect(&r, -ClampedMetric(kMarginX), -ClampedMetric(kMarginY));
+  if (placement_ == 2 || placement_ == 3) {
+    r.top += ClampedMetric(kAnchorHeight);
+  } else {
+    r.bottom -= ClampedMetric(kAnchorHeight);
+  }
+  if (current_.icon) {
+    int y = r.top;
+    if (current_.styles & kIconCentred) {
+      y = r.top + (r.bottom - iconSize_.cy - r.top) / 2;
+    } else if (current_.styles & kIconBottom) {
+      y = r.bottom - iconSize_.cy;
+    }
+    ::DrawStateA(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(current_.icon), 0, r.left, y, iconSize_.cx,
+                 iconSize_.cy, DST_ICON);
+    r.left += iconSize_.cx + ClampedMetric(kMarginX);
+  }
+  if (current_.styles & kTextBottom) {
+    r.top = r.bottom - textSize_.cy;
+  } else if (current_.styles & kTextCentred) {
+    r.top = r.top + (r.bottom - textSize_.cy - r.top) / 2;
+  }
+  DrawMarkup(markup_, dc, r, current_.text.c_str(), false);
+  if (saved) ::RestoreDC(dc, saved);
+}
+
+void CRichToolTip::PaintBackground(HDC dc, const RECT& r) const {
+  const COLORREF c1 = markup_.colors[18], c2 = markup_.colors[19], c3 = markup_.colors[20];
+  switch (current_.effect) {
+    case 1: FillGradient(dc, r, c1, c3, true); break;
+    case 2: FillGradient(dc, r, c1, c3, false); break;
+    case 3: SplitGradient(dc, r, c1, c3, c1, true); break;
+    case 4: SplitGradient(dc, r, c1, c3, c1, false); break;
+    case 5: SplitGradient(dc, r, c1, c2, c3, true); break;
+    case 6: SplitGradient(dc, r, c1, c2, c3, false); break;
+    default:
+      ::SetBkColor(dc, c1);
+      ::ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+      break;
+  }
+}
+
+}  // namespace sombrel

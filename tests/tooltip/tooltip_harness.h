@@ -1,0 +1,65 @@
+// A parent window with child tool windows that hand every message to a
+// CRichToolTip the way the panel's buttons do, and the real cursor to rest
+// on them.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "tooltip/rich_tooltip.h"
+
+namespace tooltip_test {
+
+using sombrel::CRichToolTip;
+
+
+constexpr COLORREF kParentColour = RGB(40, 90, 40);
+constexpr COLORREF kToolColour = RGB(90, 40, 40);
+constexpr POINT kFarAway{1000, 740};
+
+class ToolHost {
+ public:
+  // A popup parent at (x, y) of the given client size, shown and active.
+  ToolHost(int x, int y, int width, int height);
+  ~ToolHost();
+  ToolHost(const ToolHost&) = delete;
+  ToolHost& operator=(const ToolHost&) = delete;
+
+  HWND parent() const { return parent_; }
+  // A child tool window at rect (parent client coordinates).
+  HWND AddToolWindow(const RECT& rect);
+  // The tooltip that the tool windows feed; made with the panel's settings.
+  CRichToolTip& tip() { return *tip_; }
+  void ResetTip(std::unique_ptr<CRichToolTip> tip) { tip_ = std::move(tip); }
+
+  struct Received {
+    UINT message;
+    WPARAM wParam;
+    POINT point;  // from lParam
+  };
+  // Mouse messages that reached the parent.
+  std::vector<Received> received;
+
+ private:
+  static LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK ToolProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  HWND parent_ = nullptr;
+  std::unique_ptr<CRichToolTip> tip_;
+};
+
+// Configures a tooltip as the shutdown panel does.
+void ConfigureLikeThePanel(CRichToolTip& tip);
+
+// Runs this thread's messages until done() holds or the time is up.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
+void MoveCursor(POINT screenPoint);
+POINT CentreOf(HWND window);
+POINT Offset(POINT p, int dx, int dy);
+
+// Regions created until creation fails, all freed again: a leak of n GDI
+// objects lowers the count by n.
+int GdiHeadroom();
+
+}  // namespace tooltip_test
