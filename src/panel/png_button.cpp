@@ -6,20 +6,19 @@
 #include "tooltip/rich_tooltip.h"
 #include "ui/handle.h"
 #include "ui/plugin_module.h"
+#include "ui/window_binding.h"
 #include "ui/window_class.h"
 
 namespace sombrel {
 namespace {
 
-constexpr char kProperty[] = "qelpngbtn_this";
+constexpr WindowBinding<CPngButton> kBinding("qelpngbtn_this");
 // The panel's tooltip windows and menus may cover the button without the
 // cursor having left it.
 constexpr char kMenuClass[] = "#32768";
 constexpr char kToolTipClass[] = "QEL_RICHTOOLTIP";
 
-CPngButton* BoundObject(HWND window) {
-  return ::IsWindow(window) ? static_cast<CPngButton*>(::GetPropA(window, kProperty)) : nullptr;
-}
+CPngButton* BoundObject(HWND window) { return kBinding.Get(window); }
 
 }  // namespace
 
@@ -54,7 +53,7 @@ LRESULT CALLBACK CPngButton::WindowProc(HWND window, UINT message, WPARAM wParam
   if (message == WM_CREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
     if (auto* self = create ? static_cast<CPngButton*>(create->lpCreateParams) : nullptr) {
-      ::SetPropA(window, kProperty, self);
+      kBinding.Bind(window, self);
       self->window_ = window;
     }
     return ::DefWindowProcA(window, message, wParam, lParam);
@@ -84,7 +83,7 @@ LRESULT CPngButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_DESTROY: {
       ::KillTimer(window, kHoverTimer);
-      ::RemovePropA(window, kProperty);
+      kBinding.Unbind(window);
       // A window destroyed inside CreateWindowExA leaves the object to the
       // caller of Create, which sees the failure.
       if (ownedByWindow_) delete this;
