@@ -13,6 +13,7 @@ constexpr UINT_PTR kScreensTimer = 1;
 BarWindow* g_screensBar = nullptr;
 std::string g_dialogShot;
 int g_dialogTicks = 0;
+int g_hoverTicks = 0;
 
 BOOL CALLBACK FindDialog(HWND window, LPARAM param) {
   char cls[16] = "";
@@ -157,11 +158,21 @@ void CALLBACK BarWindow::OnDialogTimer(HWND, UINT, UINT_PTR id, DWORD) {
     if (++g_dialogTicks > 40) ::KillTimer(nullptr, id);
     return;
   }
+  const BarOptions& options = g_screensBar->options_;
+  HWND hover = options.hoverControl ? ::GetDlgItem(dialog, options.hoverControl) : nullptr;
+  if (hover && g_hoverTicks == 0) {
+    // Rest the cursor on the control, as a user would, so its tip opens.
+    RECT r{};
+    ::GetWindowRect(hover, &r);
+    ::SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  if (hover && ++g_hoverTicks < 15) return;
   ::KillTimer(nullptr, id);
   ::UpdateWindow(dialog);
   ::Sleep(200);
-  std::string path = g_screensBar->options_.screensDir + "\\" + g_dialogShot + ".png";
-  if (SaveWindowPng(dialog, path)) std::printf("%s\n", path.c_str());
+  std::string path = options.screensDir + "\\" + g_dialogShot + ".png";
+  // With a tip open, the picture is the whole screen: the tip lies outside the dialog.
+  if (SaveWindowPng(hover ? ::GetDesktopWindow() : dialog, path)) std::printf("%s\n", path.c_str());
   std::fflush(stdout);
   // Dismiss it the way a user would answer No: nothing is carried out.
   ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
@@ -172,6 +183,7 @@ void BarWindow::CaptureDialog(const std::string& name, Open open) {
   g_screensBar = this;
   g_dialogShot = name;
   g_dialogTicks = 0;
+  g_hoverTicks = 0;
   // A thread timer: dispatched by the dialog's own modal loop.
   ::SetTimer(nullptr, 0, 100, OnDialogTimer);
   open();

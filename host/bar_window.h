@@ -13,6 +13,7 @@ struct BarOptions {
   std::string screensDir;   // headless demo: write pictures here and exit
   std::string clickShot;    // with screensDir: click, capture the dialog as NAME.png, dismiss it
   std::string settingsShot; // with screensDir: open the settings, capture them as NAME.png, cancel
+  int hoverControl = 0;     // with clickShot: rest the cursor on this control of the dialog first
 };
 
 class BarWindow {

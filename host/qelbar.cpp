@@ -1,7 +1,7 @@
 // qelbar: a demo launch bar that loads the Sombrel plug-in the way the real
 // bar does and gives it one button slot.
 //
-//   qelbar.exe [--icon-size N] [--com] [--settings FILE] [--screens DIR [--click NAME] [--settings-shot NAME]]
+//   qelbar.exe [--icon-size N] [--com] [--settings FILE] [--screens DIR [--click NAME [--hover ID]] [--settings-shot NAME]]
 //
 // Without --com the plug-in is loaded from the bar's own folder through its
 // DllGetClassObject; with --com it is created by class id, which needs
@@ -57,6 +57,8 @@ bool ParseOptions(int argc, char** argv, BarOptions* o) {
       o->screensDir = value;
     } else if (a == "--click" && next(&value)) {
       o->clickShot = value;
+    } else if (a == "--hover" && next(&value)) {
+      o->hoverControl = std::atoi(value.c_str());
     } else if (a == "--settings-shot" && next(&value)) {
       o->settingsShot = value;
     } else {
@@ -92,7 +94,7 @@ qel::IQelButton* CreateButton(bool useCom, HMODULE* library) {
 int main(int argc, char** argv) {
   BarOptions options;
   if (!ParseOptions(argc, argv, &options)) {
-    std::fprintf(stderr, "usage: qelbar [--icon-size N] [--com] [--settings FILE] [--screens DIR [--click NAME] [--settings-shot NAME]]\n");
+    std::fprintf(stderr, "usage: qelbar [--icon-size N] [--com] [--settings FILE] [--screens DIR [--click NAME [--hover ID]] [--settings-shot NAME]]\n");
     return 2;
   }
   if (options.settingsPath.empty()) options.settingsPath = DefaultSettingsPath();
