@@ -41,7 +41,7 @@ HRESULT CShutdownBtn::Paint(HDC dc, const POINT* origin, UINT_PTR) {
   if (LoadPngIcon()) {
     png_->DrawAlpha(dc, x, y, size, size, nullptr, true);
   } else if (GetIconOfSize(size)) {
-    ::DrawIconEx(dc, x, y, hostIcon_, size, size, 0, nullptr, DI_NORMAL);
+    ::DrawIconEx(dc, x, y, hostIcon_.get(), size, size, 0, nullptr, DI_NORMAL);
   }
   return S_OK;
 }
@@ -75,51 +75,46 @@ HICON CShutdownBtn::BuildIcon(int size) const {
 
 bool CShutdownBtn::GetIconOfSize(int size) {
   if (hostIcon_ && hostIconSize_ == size) return true;
-  if (hostIcon_) ::DestroyIcon(hostIcon_);
-  hostIcon_ = BuildIcon(size);
+  hostIcon_.reset(BuildIcon(size));
   if (hostIcon_) hostIconSize_ = size;
-  return hostIcon_ != nullptr;
+  return static_cast<bool>(hostIcon_);
 }
 
 HICON CShutdownBtn::GetHostIcon() {
-  if (!host_) return hostIcon_;
+  if (!host_) return hostIcon_.get();
   const int size = static_cast<int>(HostIconSize());
-  if (hostIcon_ && size == hostIconSize_) return hostIcon_;
-  if (hostIcon_) ::DestroyIcon(hostIcon_);
-  hostIcon_ = BuildIcon(size);
+  if (hostIcon_ && size == hostIconSize_) return hostIcon_.get();
+  hostIcon_.reset(BuildIcon(size));
   hostIconSize_ = size;
-  return hostIcon_;
+  return hostIcon_.get();
 }
 
 HICON CShutdownBtn::GetLargeIcon() {
   if (png_) return PngMarker();
-  if (largeIcon_) return largeIcon_;
+  if (largeIcon_) return largeIcon_.get();
   if (!iconLocation_[0]) {
-    largeIcon_ = BuiltInIcon(32);
-    return largeIcon_;
+    largeIcon_.reset(BuiltInIcon(32));
+    return largeIcon_.get();
   }
   char file[260];
   CopyText(file, iconLocation_);
   const int index = ::PathParseIconLocationA(file);
-  HICON large = nullptr, small = nullptr;
-  const UINT count = ::ExtractIconExA(file, index, &large, &small, 1);
+  UniqueIcon large, small;
+  const UINT count = ::ExtractIconExA(file, index, large.put(), small.put(), 1);
   // UINT_MAX is a failure too (a missing file), with handles not to be trusted.
-  if (count == 0 || count == UINT_MAX) return GetHostIcon();
-  if (large) {
-    if (small) ::DestroyIcon(small);
-    largeIcon_ = large;
-  } else {
-    largeIcon_ = small;
+  if (count == 0 || count == UINT_MAX) {
+    large.release();
+    small.release();
+    return GetHostIcon();
   }
-  return largeIcon_;
+  largeIcon_ = large ? std::move(large) : std::move(small);
+  return largeIcon_.get();
 }
 
 void CShutdownBtn::ReleaseIcons() {
   png_.reset();
-  if (largeIcon_) ::DestroyIcon(largeIcon_);
-  if (hostIcon_) ::DestroyIcon(hostIcon_);
-  largeIcon_ = nullptr;
-  hostIcon_ = nullptr;
+  largeIcon_.reset();
+  hostIcon_.reset();
 }
 
 }  // namespace sombrel

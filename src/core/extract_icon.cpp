@@ -102,14 +102,17 @@ HICON FromResources(const char* file, int index, int size) {
 }
 
 HICON FromExtractIconEx(const char* file, int index, int size) {
-  HICON large = nullptr, small = nullptr;
+  UniqueIcon large, small;
+  const UINT count = ::ExtractIconExA(file, index, large.put(), small.put(), 1);
   // UINT_MAX is a failure too, and the handles are then not to be trusted.
-  const UINT count = ::ExtractIconExA(file, index, &large, &small, 1);
-  if (count == 0 || count == UINT_MAX) return nullptr;
-  HICON keep = size >= 32 ? (large ? large : small) : (small ? small : large);
-  if (large && large != keep) ::DestroyIcon(large);
-  if (small && small != keep) ::DestroyIcon(small);
-  return keep;
+  if (count == 0 || count == UINT_MAX) {
+    large.release();
+    small.release();
+    return nullptr;
+  }
+  // The one not taken is destroyed with its holder.
+  if (size >= 32) return large ? large.release() : small.release();
+  return small ? small.release() : large.release();
 }
 
 }  // namespace

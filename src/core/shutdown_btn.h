@@ -5,6 +5,7 @@
 
 #include "imaging/image.h"
 #include "qel/qel_button.h"
+#include "ui/handle.h"
 
 namespace sombrel {
 
@@ -97,11 +98,11 @@ class CShutdownBtn : public qel::IQelButton {
   DWORD actions_ = kDefaultActions;
   DWORD lastAction_ = kDefaultLastAction;
   char iconLocation_[260] = "";
-  HICON hostIcon_ = nullptr;
+  UniqueIcon hostIcon_;
   int hostIconSize_ = 0;
   char skinPath_[260] = "";
   WORD hotKey_ = 0;
-  HICON largeIcon_ = nullptr;
+  UniqueIcon largeIcon_;
   LONG busy_ = 0;
   std::unique_ptr<CImage> png_;
   ULONG refs_ = 1;
