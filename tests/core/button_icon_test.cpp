@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "core/extract_icon.h"
 #include "core/shutdown_btn.h"
 #include "support/host_double.h"
+#include "support/process.h"
 #include "support/screen.h"
 
 using sombrel::CShutdownBtn;
@@ -155,4 +157,102 @@ TEST(ButtonIcon, UnreadablePngFallsBackToTheBuiltInIcon) {
     b->GetProperty(29, 0, &request);
     EXPECT_EQ(canvas.At(16, 16), RGB(1, 2, 3));
   }
+}
+
+// ---------------------------------------------------------------- extraction
+
+namespace {
+
+constexpr COLORREF kRed = RGB(220, 30, 30), kGreen = RGB(30, 200, 30), kBlue = RGB(30, 30, 220),
+                   kYellow = RGB(230, 210, 20);
+
+std::string Beside(const char* name) { return testing_support::BesideExe(name); }
+
+// The colour in the middle of an icon drawn on white.
+COLORREF IconColour(HICON icon, int size) {
+  Canvas canvas(size, size, RGB(255, 255, 255));
+  ::DrawIconEx(canvas.dc(), 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+  return canvas.At(size / 2, size / 2);
+}
+
+const char kShellIcons[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Icons";
+
+void SetShellOverride(const char* name, const std::string& value) {
+  HKEY key = nullptr;
+  ASSERT_EQ(::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kShellIcons, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  ::RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>(value.size() + 1));
+  ::RegCloseKey(key);
+}
+
+}  // namespace
+
+TEST(ExtractIcon, GroupsByPositionOrByIdentifier) {
+  const std::string library = Beside("icon_library.dll");
+  struct Case {
+    const char* name;
+    std::string file;
+    int index;
+    COLORREF colour;
+  } cases[] = {
+      {"first group", library, 0, kRed},
+      {"index 2 is the third group, 102", library, 2, kBlue},
+      {"a negative index names the identifier", library, -200, kYellow},
+      {"a plain icon file", Beside("icon_red.ico"), 0, kRed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HICON icon = sombrel::ExtractIconOfSize(c.file.c_str(), c.index, 16);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(Near(IconColour(icon, 16), c.colour, 4));
+    ::DestroyIcon(icon);
+  }
+  EXPECT_EQ(sombrel::ExtractIconOfSize(Beside("no_such_library.dll").c_str(), 0, 16), nullptr);
+  EXPECT_EQ(sombrel::ExtractIconOfSize(library.c_str(), 7, 16), nullptr);
+}
+
+TEST(ExtractIcon, ShellIconOverrides) {
+  const std::string library = Beside("icon_library.dll");
+  SetShellOverride("3", library + ",-101");
+  SetShellOverride("-4", library + ",2");
+  SetShellOverride("5", Beside("no_such_library.dll") + ",0");
+
+  // Whatever the folder, the shell's library takes the override with its index.
+  HICON three = sombrel::ExtractIconOfSize("C:\\somewhere\\SHELL32.dll", 3, 16);
+  ASSERT_NE(three, nullptr);
+  EXPECT_TRUE(Near(IconColour(three, 16), kGreen, 4));
+  ::DestroyIcon(three);
+  HICON minusFour = sombrel::ExtractIconOfSize("C:\\windows\\system32\\shell32.dll", -4, 16);
+  ASSERT_NE(minusFour, nullptr);
+  EXPECT_TRUE(Near(IconColour(minusFour, 16), kBlue, 4));
+  ::DestroyIcon(minusFour);
+  // An override naming a missing file is ignored: the shell's own icon comes.
+  HICON five = sombrel::ExtractIconOfSize("C:\\windows\\system32\\shell32.dll", 5, 16);
+  if (five) {
+    EXPECT_FALSE(Near(IconColour(five, 16), kGreen, 4));
+    ::DestroyIcon(five);
+  }
+
+  HKEY key = nullptr;
+  if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kShellIcons, 0, KEY_WRITE, &key) == ERROR_SUCCESS) {
+    for (const char* name : {"3", "-4", "5"}) ::RegDeleteValueA(key, name);
+    ::RegCloseKey(key);
+  }
+}
+
+TEST(ExtractIcon, TheButtonPaintsTheLocationsIconAtTheHostSize) {
+  HostDouble host;
+  host.iconSize = 16;
+  ButtonRef b;
+  b->SetHost(&host);
+  b->SetIcon((Beside("icon_library.dll") + ",2").c_str());
+  Canvas canvas(16, 16, RGB(255, 255, 255));
+  POINT origin = {0, 0};
+  b->Paint(canvas.dc(), &origin, 0);
+  EXPECT_TRUE(Near(canvas.At(8, 8), kBlue, 4));
+  // The large icon comes from the same location.
+  HICON large = b->GetLargeIcon();
+  ASSERT_NE(large, nullptr);
+  EXPECT_NE(large, CShutdownBtn::PngMarker());
 }
