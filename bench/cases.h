@@ -1,0 +1,12 @@
+// The cases of each subsystem, run in this order by main.
+#pragma once
+
+namespace bench {
+
+void RunButtonCases();
+void RunImagingCases();
+void RunPanelCases();
+void RunTooltipCases();
+void RunStringCases();
+
+}  // namespace bench
