@@ -24,6 +24,9 @@ function(sombrel_test name)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   set_tests_properties(${name} PROPERTIES
     FIXTURES_REQUIRED wine
+    # One display, one cursor, one focus: tests that use them take turns,
+    # also under "ctest -j".
+    RESOURCE_LOCK desktop
     TIMEOUT 600
     # A crash inside a test that catches it must still fail the run.
     FAIL_REGULAR_EXPRESSION "Unhandled exception|Unhandled page fault"

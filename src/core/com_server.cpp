@@ -47,7 +47,9 @@ const RegistrationRow kRows[] = {
 };
 
 bool RecordCategory() {
-  ::CoInitialize(nullptr);
+  // Uninitialise only what this call initialised: on a thread already in
+  // another apartment an unbalanced CoUninitialize would undo the caller's.
+  const bool initialized = SUCCEEDED(::CoInitialize(nullptr));
   bool recorded = false;
   ICatRegister* categories = nullptr;
   if (SUCCEEDED(::CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER,
@@ -57,7 +59,7 @@ bool RecordCategory() {
     recorded = SUCCEEDED(categories->RegisterClassImplCategories(qel::CLSID_ShutdownButton, 1, &category));
     categories->Release();
   }
-  ::CoUninitialize();
+  if (initialized) ::CoUninitialize();
   return recorded;
 }
 

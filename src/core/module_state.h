@@ -4,8 +4,7 @@
 namespace sombrel {
 
 // Class objects and buttons alive in this library; the host may unload the
-// library when it is 0. Plain integer: every call comes on apartment threads
-// of the host, as the class is registered "Apartment".
+// library when it is 0.
 long LiveObjects();
 void ObjectCreated();
 void ObjectDestroyed();

@@ -38,6 +38,18 @@ void WriteTextField(IStream* stream, const char (&field)[260]) {
   stream->Write(out, sizeof(out), nullptr);
 }
 
+// Holds a reference for the length of a flow that runs a modal dialog.
+class SelfReference {
+ public:
+  explicit SelfReference(IUnknown* object) : object_(object) { object_->AddRef(); }
+  ~SelfReference() { object_->Release(); }
+  SelfReference(const SelfReference&) = delete;
+  SelfReference& operator=(const SelfReference&) = delete;
+
+ private:
+  IUnknown* object_;
+};
+
 // The module's fixed file version, or false when it has none.
 bool FileVersionOf(HMODULE module, DWORD* ms, DWORD* ls) {
   char path[MAX_PATH] = "";
@@ -162,7 +174,13 @@ bool CShutdownBtn::RunSettings() {
   dialog.SetActions(actions_);
   dialog.SetHotKey(hotKey_);
   dialog.SetSkinPath(skinPath_);
-  if (dialog.DoModal(OwnerWindow(), resourceModule_) != IDOK) return false;
+  // While the settings are open no click is carried out: typing the bound
+  // hot key into the hot-key box would otherwise end the session.
+  const LONG wasBusy = busy_;
+  busy_ = 1;
+  const int result = dialog.DoModal(OwnerWindow(), resourceModule_);
+  busy_ = wasBusy;
+  if (result != IDOK) return false;
   actions_ = dialog.actions();
   hotKey_ = dialog.hotKey();
   CopyText(skinPath_, dialog.skinPath());
@@ -170,6 +188,7 @@ bool CShutdownBtn::RunSettings() {
 }
 
 HRESULT CShutdownBtn::Configure(IStream* stream) {
+  SelfReference alive(this);
   if (!RunSettings()) return S_FALSE;
   SaveSettings(stream);
   return S_OK;
@@ -177,6 +196,7 @@ HRESULT CShutdownBtn::Configure(IStream* stream) {
 
 HRESULT CShutdownBtn::ExecCommand(DWORD command) {
   if (command != qel::kCommandSettings) return S_OK;
+  SelfReference alive(this);
   if (!RunSettings() || !host_) return S_OK;
   // The host drops the old binding before it binds the new one.
   host_->SetButtonHotKey(qel::kHotKeyButton, 0, 0);
@@ -188,6 +208,9 @@ HRESULT CShutdownBtn::OnClick(UINT_PTR, UINT_PTR) {
   // The dialogs below run nested message loops in which the host may report
   // another click; that one is turned away.
   if (busy_) return S_OK;
+  // The host may release the button while a dialog runs; it stays alive
+  // until the click is over.
+  SelfReference alive(this);
   busy_ = 1;
 
   int offered = 0;

@@ -104,10 +104,19 @@ INT_PTR CALLBACK COstrelDialog::DialogProc(HWND window, UINT message, WPARAM wPa
           break;
       }
       return TRUE;
-    case WM_CTLCOLORSTATIC:
-      // Custom static-like controls choose their own colours.
-      return static_cast<INT_PTR>(
-          ::SendMessageA(reinterpret_cast<HWND>(lParam), WM_CTLCOLORSTATIC, wParam, lParam));
+    case WM_CTLCOLORSTATIC: {
+      // Custom static-like controls choose their own colours. A control that
+      // hands the question back to its parent (a disabled combo box does)
+      // would bounce it forever: the second time round, the default answers.
+      static HWND asking = nullptr;
+      const HWND control = reinterpret_cast<HWND>(lParam);
+      if (asking == control) return FALSE;
+      HWND outer = asking;
+      asking = control;
+      const LRESULT brush = ::SendMessageA(control, WM_CTLCOLORSTATIC, wParam, lParam);
+      asking = outer;
+      return static_cast<INT_PTR>(brush);
+    }
     default: {
       int handled = 0;
       LRESULT result = self->OnMessage(message, wParam, lParam, &handled);

@@ -204,3 +204,19 @@ TEST_F(Click, PropertyTwentyFiveClicks) {
   EXPECT_EQ(host_.calls, (std::vector<testing_support::HostCall>{{"LockWorkStation", {}}}));
   b->Release();
 }
+
+TEST_F(Click, AButtonReleasedDuringTheQuestionLivesUntilTheClickIsOver) {
+  CShutdownBtn* b = Button(0x22, 0x02);
+  DialogDriver driver([&](int) {
+    HWND d = FindThreadDialog();
+    if (!d) return false;
+    b->Release();  // the host drops its last reference while the question is open
+    PressKey(d, VK_RETURN);
+    return true;
+  });
+  EXPECT_EQ(b->OnClick(0, 0), S_OK);
+  // The action ran on a live button, and the button went away after it.
+  EXPECT_EQ(host_.calls, (std::vector<testing_support::HostCall>{{"GetParentWindow", {}},
+                                                                 {"ExitWindowsEx", {9, kPlanned}},
+                                                                 {"SetButtonHotKey", {2, 0, 0}}}));
+}

@@ -10,6 +10,7 @@
 
 #include "core/shutdown_btn.h"
 #include "panel/skin.h"
+#include "power/power_calls.h"
 #include "settings/hotkey_ctl.h"
 #include "settings/shutdown_prop_dlg.h"
 #include "support/dialog_driver.h"
@@ -300,4 +301,50 @@ TEST(SettingsFlows, ConfigureWritesTheStreamAndLeavesTheBindingAlone) {
   EXPECT_EQ(host.Count("SetButtonHotKey"), 0);
   EXPECT_EQ(host.Count("NotifyChanged"), 0);
   stream->Release();
+}
+
+namespace {
+int g_powerCalls = 0;
+BOOL WINAPI CountExit(UINT, DWORD) { return ++g_powerCalls, TRUE; }
+BOOLEAN WINAPI CountSuspend(BOOLEAN, BOOLEAN, BOOLEAN) { return ++g_powerCalls, TRUE; }
+BOOL WINAPI CountPowerState(BOOL, BOOL) { return ++g_powerCalls, TRUE; }
+BOOL WINAPI CountLock() { return ++g_powerCalls, TRUE; }
+}  // namespace
+
+TEST(SettingsFlows, NoClickIsCarriedOutWhileTheSettingsAreOpen) {
+  // A click that got through would end the session: count instead.
+  const sombrel::PowerCalls counter = {&CountExit, &CountSuspend, &CountPowerState, &CountLock};
+  sombrel::SetPowerCalls(&counter);
+  g_powerCalls = 0;
+  testing_support::HostDouble host;
+  ButtonRef b;
+  b->SetHost(&host);
+  // One action without confirmation: a click would carry it out at once.
+  std::vector<unsigned char> s;
+  testing_support::PutU32(s, 4);
+  testing_support::PutU32(s, 0x02);
+  testing_support::PutU32(s, 0x02);
+  IStream* stream = testing_support::MemoryStream(s);
+  b->LoadSettings(stream);
+  stream->Release();
+  host.Clear();
+  HRESULT clickDuringSettings = E_FAIL;
+  bool wasBusy = false;
+  DialogDriver driver([&](int) {
+    HWND d = FindThreadDialog();
+    if (!d) return false;
+    // The bound hot key typed into the hot-key box reaches the bar as a click.
+    wasBusy = b->busy();
+    clickDuringSettings = b->OnClick(0, 0);
+    ::SendMessageA(::GetDlgItem(d, IDCANCEL), BM_CLICK, 0, 0);
+    return true;
+  });
+  EXPECT_EQ(b->ExecCommand(1), S_OK);
+  EXPECT_TRUE(wasBusy);
+  EXPECT_EQ(clickDuringSettings, S_OK);
+  EXPECT_FALSE(b->busy());
+  // Nothing was carried out and no choice was saved.
+  EXPECT_EQ(g_powerCalls, 0);
+  EXPECT_EQ(host.Names(), std::vector<std::string>{"GetParentWindow"});
+  sombrel::SetPowerCalls(nullptr);
 }
