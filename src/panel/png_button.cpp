@@ -130,8 +130,10 @@ LRESULT CPngButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       SetState(kStatePressed);
       break;
     case WM_LBUTTONUP: {
-      ::ReleaseCapture();
+      // The press ends before the capture goes, so the capture change this
+      // release causes is not taken for a lost press.
       mouseDown_ = 0;
+      ::ReleaseCapture();
       if (state_ == kStatePressed) {
         Notify();
         if (!StillBound(window)) return 0;
@@ -141,6 +143,14 @@ LRESULT CPngButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_MOUSELEAVE:
       OnMouseLeave();
+      break;
+    case WM_CAPTURECHANGED:
+      // Capture taken away while held (a system dialog, another window):
+      // the press is over, and nothing is chosen when the button goes up.
+      if (mouseDown_) {
+        mouseDown_ = 0;
+        SetState(kStateNormal);
+      }
       break;
     default:
       break;

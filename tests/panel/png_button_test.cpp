@@ -188,6 +188,22 @@ TEST_F(PngButtonTest, PressDragOffAndReleaseOutsideSendsNothing) {
   EXPECT_TRUE(Commands().empty());
 }
 
+TEST_F(PngButtonTest, CaptureTakenAwayWhileHeldEndsThePress) {
+  CPngButton* button = Make(kLogOff);
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(Hover(button));
+  LeftButton(true);
+  ASSERT_TRUE(PumpUntil([&] { return button->state() == kStatePressed && button->mouseDown(); }, kWait));
+  // Another window takes the mouse, as a system dialog would.
+  ::SetCapture(parent_->window());
+  EXPECT_FALSE(button->mouseDown());
+  EXPECT_EQ(button->state(), kStateNormal);
+  ::ReleaseCapture();
+  LeftButton(false);
+  PumpUntil([] { return false; }, 200);
+  EXPECT_TRUE(Commands().empty());
+}
+
 TEST_F(PngButtonTest, PressDragOffAndBackOnThenReleaseNotifies) {
   CPngButton* button = Make(kLogOff);
   ASSERT_NE(button, nullptr);
