@@ -94,33 +94,4 @@ LRESULT CALLBACK RecordingParent::Proc(HWND window, UINT message, WPARAM wParam,
   return ::DefWindowProcA(window, message, wParam, lParam);
 }
 
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-  DWORD start = ::GetTickCount();
-  MSG msg;
-  for (;;) {
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
-    }
-    if (done()) return true;
-    if (::GetTickCount() - start >= timeoutMs) return false;
-    ::Sleep(5);
-  }
-}
-
-void MoveCursor(POINT screenPoint) { ::SetCursorPos(screenPoint.x, screenPoint.y); }
-
-void LeftButton(bool down) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
-  ::SendInput(1, &input, sizeof(input));
-}
-
-POINT CentreOf(HWND window) {
-  RECT r{};
-  ::GetWindowRect(window, &r);
-  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
 }  // namespace panel_test

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "panel/skin.h"
+#include "support/input.h"
 #include "support/screen.h"
 
 namespace panel_test {
@@ -91,13 +92,9 @@ class RecordingParent {
   HWND window_ = nullptr;
 };
 
-// Runs this thread's messages until done() holds or the time is up.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
-
-// The real cursor and button, through the system's input.
-void MoveCursor(POINT screenPoint);
-void LeftButton(bool down);
-// Centre of a window, in screen coordinates.
-POINT CentreOf(HWND window);
+using testing_support::CentreOf;
+using testing_support::LeftButton;
+using testing_support::MoveCursor;
+using testing_support::PumpUntil;
 
 }  // namespace panel_test

@@ -1,5 +1,7 @@
 #include "support/dialog_driver.h"
 
+#include "support/input.h"
+
 #include <vector>
 
 namespace testing_support {
@@ -79,15 +81,7 @@ void PressKey(HWND dialog, UINT vk) {
 }
 
 void PumpMessages(DWORD ms) {
-  DWORD start = ::GetTickCount();
-  MSG msg;
-  while (::GetTickCount() - start < ms) {
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
-    }
-    ::Sleep(5);
-  }
+  PumpUntil([] { return false; }, ms);
 }
 
 }  // namespace testing_support

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/input.h"
 #include "support/screen.h"
 #include "tooltip/draw_markup.h"
 #include "tooltip/markup_images.h"
@@ -594,18 +595,7 @@ TEST_F(MarkupDrawTest, DrawingAfterDifferentTablesStaysSafe) {
   EXPECT_EQ(drawn.cy, 2 * BaseHeight());
 }
 
-// Regions until creation fails: a leak of n GDI objects lowers the count by n.
-int GdiHeadroom() {
-  std::vector<HRGN> regions;
-  regions.reserve(70000);
-  while (regions.size() < 200000) {
-    HRGN region = ::CreateRectRgn(0, 0, 1, 1);
-    if (!region) break;
-    regions.push_back(region);
-  }
-  for (HRGN region : regions) ::DeleteObject(region);
-  return static_cast<int>(regions.size());
-}
+using testing_support::GdiHeadroom;
 
 TEST_F(MarkupDrawTest, ThousandPassesLeakNoGdiObject) {
   Canvas canvas(300, 200);

@@ -123,40 +123,6 @@ LRESULT CALLBACK ToolHost::ToolProc(HWND window, UINT message, WPARAM wParam, LP
   return ::DefWindowProcA(window, message, wParam, lParam);
 }
 
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-  const DWORD start = ::GetTickCount();
-  MSG msg;
-  for (;;) {
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
-    }
-    if (done()) return true;
-    if (::GetTickCount() - start >= timeoutMs) return false;
-    ::Sleep(5);
-  }
-}
-
-void MoveCursor(POINT screenPoint) { ::SetCursorPos(screenPoint.x, screenPoint.y); }
-
-POINT CentreOf(HWND window) {
-  RECT r{};
-  ::GetWindowRect(window, &r);
-  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
 POINT Offset(POINT p, int dx, int dy) { return POINT{p.x + dx, p.y + dy}; }
-
-int GdiHeadroom() {
-  std::vector<HRGN> regions;
-  regions.reserve(70000);
-  while (regions.size() < 200000) {
-    HRGN r = ::CreateRectRgn(0, 0, 1, 1);
-    if (!r) break;
-    regions.push_back(r);
-  }
-  for (HRGN r : regions) ::DeleteObject(r);
-  return static_cast<int>(regions.size());
-}
 
 }  // namespace tooltip_test

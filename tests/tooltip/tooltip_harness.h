@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/input.h"
 #include "tooltip/rich_tooltip.h"
 
 namespace tooltip_test {
@@ -52,14 +53,10 @@ class ToolHost {
 // Configures a tooltip as the shutdown panel does.
 void ConfigureLikeThePanel(CRichToolTip& tip);
 
-// Runs this thread's messages until done() holds or the time is up.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
-void MoveCursor(POINT screenPoint);
-POINT CentreOf(HWND window);
+using testing_support::CentreOf;
+using testing_support::GdiHeadroom;
+using testing_support::MoveCursor;
+using testing_support::PumpUntil;
 POINT Offset(POINT p, int dx, int dy);
-
-// Regions created until creation fails, all freed again: a leak of n GDI
-// objects lowers the count by n.
-int GdiHeadroom();
 
 }  // namespace tooltip_test

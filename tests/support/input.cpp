@@ -1,0 +1,48 @@
+#include "support/input.h"
+
+#include <vector>
+
+namespace testing_support {
+
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
+  const DWORD start = ::GetTickCount();
+  MSG msg;
+  for (;;) {
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+    if (done()) return true;
+    if (::GetTickCount() - start >= timeoutMs) return false;
+    ::Sleep(5);
+  }
+}
+
+void MoveCursor(POINT screenPoint) { ::SetCursorPos(screenPoint.x, screenPoint.y); }
+
+void LeftButton(bool down) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+  ::SendInput(1, &input, sizeof(input));
+}
+
+POINT CentreOf(HWND window) {
+  RECT r{};
+  ::GetWindowRect(window, &r);
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+int GdiHeadroom() {
+  std::vector<HRGN> regions;
+  regions.reserve(70000);
+  while (regions.size() < 200000) {
+    HRGN region = ::CreateRectRgn(0, 0, 1, 1);
+    if (!region) break;
+    regions.push_back(region);
+  }
+  for (HRGN region : regions) ::DeleteObject(region);
+  return static_cast<int>(regions.size());
+}
+
+}  // namespace testing_support

@@ -1,0 +1,23 @@
+// Real input and message pumping for tests that move the cursor, press the
+// mouse and wait for timers.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+
+namespace testing_support {
+
+// Runs this thread's messages until done() holds or the time is up.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
+
+// The real cursor and left button, through the system's input.
+void MoveCursor(POINT screenPoint);
+void LeftButton(bool down);
+// Centre of a window, in screen coordinates.
+POINT CentreOf(HWND window);
+
+// Regions created until creation fails, all freed again: a leak of n GDI
+// objects lowers the count by n. (GetGuiResources answers 0 under Wine.)
+int GdiHeadroom();
+
+}  // namespace testing_support
