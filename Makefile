@@ -1,5 +1,7 @@
-# The two commands of the README. Both install what is missing first.
-BUILD ?= build
+# The two commands of the README. Both install what is missing first; the
+# build's settings live in CMakePresets.json.
+PRESET ?= default
+BUILD := build
 JOBS ?= $(shell nproc)
 
 .PHONY: all setup configure build test demo clean
@@ -10,15 +12,15 @@ setup:
 	@scripts/setup
 
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --preset $(PRESET)
 
 configure: setup $(BUILD)/build.ninja
 
 build: configure
-	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build --preset $(PRESET) -j $(JOBS)
 
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure
+	ctest --preset $(PRESET) -j $(JOBS)
 
 demo: build
 	scripts/demo $(BUILD)

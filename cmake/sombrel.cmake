@@ -6,29 +6,38 @@ set(SOMBREL_SYSTEM_LIBS
   windowscodecs msimg32 gdi32 user32 advapi32 uxtheme)
 
 # A test executable, run once under Wine by CTest.
-#   sombrel_test(NAME SOURCES ... [WHITEBOX] [LIBS ...])
-# WHITEBOX tests link the library and its resources and make their own
-# executable the plug-in's module; the others load the real sombrel.dll.
+#   sombrel_test(NAME SOURCES ... [WHITEBOX] [DESKTOP] [REGISTRY] [LIBS ...])
+# WHITEBOX tests link every layer and the library's resources and make their
+# own executable the plug-in's module; the others load the real sombrel.dll.
+# DESKTOP tests use the one display, cursor and focus of the run, REGISTRY
+# tests register and unregister the plug-in: each kind takes turns, and the
+# rest run in parallel.
 function(sombrel_test name)
-  cmake_parse_arguments(T "WHITEBOX" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "WHITEBOX;DESKTOP;REGISTRY" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_SOURCE_DIR}/src)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   if(T_WHITEBOX)
-    target_sources(${name} PRIVATE $<TARGET_OBJECTS:sombrel_res>)
-    target_link_libraries(${name} PRIVATE sombrel_lib sombrel_test_whitebox_main)
-  else()
-    target_link_libraries(${name} PRIVATE sombrel_test_main)
+    target_sources(${name} PRIVATE $<TARGET_OBJECTS:sombrel_res> $<TARGET_OBJECTS:sombrel_test_whitebox>)
+    target_link_libraries(${name} PRIVATE sombrel_layers sombrel_res_ids)
   endif()
-  target_link_libraries(${name} PRIVATE sombrel_test_support ${T_LIBS} ${SOMBREL_SYSTEM_LIBS})
+  target_link_libraries(${name} PRIVATE sombrel_test_support GTest::gtest_main ${T_LIBS} ${SOMBREL_SYSTEM_LIBS})
   add_dependencies(${name} sombrel)
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  set(locks "")
+  if(T_DESKTOP)
+    list(APPEND locks desktop)
+  endif()
+  if(T_REGISTRY)
+    list(APPEND locks registry)
+  endif()
   set_tests_properties(${name} PROPERTIES
     FIXTURES_REQUIRED wine
-    # One display, one cursor, one focus: tests that use them take turns,
-    # also under "ctest -j".
-    RESOURCE_LOCK desktop
     TIMEOUT 600
-    # A crash inside a test that catches it must still fail the run.
+    # Wine ends a process that crashed inside a test with exit code 0: its
+    # crash report must fail the run.
     FAIL_REGULAR_EXPRESSION "Unhandled exception|Unhandled page fault"
     ENVIRONMENT "SOMBREL_WINE_ENV=${CMAKE_BINARY_DIR}/wine/env")
+  if(locks)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${locks}")
+  endif()
 endfunction()
