@@ -12,17 +12,14 @@
 namespace bench {
 namespace {
 
-// Left to right on the panel, as the panel paints them.
-constexpr DWORD kOrder[] = {sombrel::kSwitchUser, sombrel::kLogOff,  sombrel::kStandBy, sombrel::kHibernate,
-                            sombrel::kTurnOff,    sombrel::kRestart, sombrel::kCancel};
-
 void DrawPanel(const sombrel::CSkin& skin, HDC dc, const RECT& all) {
   skin.DrawBackground(dc, all);
-  for (DWORD action : kOrder) {
+  // As the panel paints them, left to right.
+  for (const sombrel::ActionRow& row : sombrel::kPanelOrder) {
     RECT r{};
-    if (!skin.GetButtonRect(action, &r)) continue;
-    skin.DrawButton(dc, action, sombrel::kStateNormal, r.left, r.top);
-    skin.DrawLabel(dc, action);
+    if (!skin.GetButtonRect(row.flag, &r)) continue;
+    skin.DrawButton(dc, row.flag, sombrel::kStateNormal, r.left, r.top);
+    skin.DrawLabel(dc, row.flag);
   }
 }
 

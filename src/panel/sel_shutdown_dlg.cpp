@@ -13,36 +13,6 @@
 #include "ui/plugin_module.h"
 
 namespace sombrel {
-namespace {
-
-// Creation order, which is also the order of Tab and of the first focus.
-constexpr DWORD kButtonOrder[] = {kSwitchUser, kLogOff, kStandBy, kHibernate, kTurnOff, kRestart, kCancel};
-
-constexpr DWORD kLabelled[] = {kLogOff, kStandBy, kHibernate, kTurnOff, kSwitchUser, kRestart};
-
-struct Letter {
-  WPARAM key;
-  DWORD action;
-};
-
-constexpr Letter kLetters[] = {
-    {'H', kHibernate}, {'L', kLogOff}, {'R', kRestart}, {'S', kStandBy}, {'T', kTurnOff}, {'W', kSwitchUser},
-};
-
-UINT TipTextId(DWORD action) {
-  switch (action) {
-    case kSwitchUser: return IDS_TIP_SWITCH_USER;
-    case kLogOff: return IDS_TIP_LOG_OFF;
-    case kStandBy: return IDS_TIP_STAND_BY;
-    case kHibernate: return IDS_TIP_HIBERNATE;
-    case kTurnOff: return IDS_TIP_TURN_OFF;
-    case kRestart: return IDS_TIP_RESTART;
-    case kCancel: return IDS_TIP_CANCEL;
-    default: return 0;
-  }
-}
-
-}  // namespace
 
 CSelShutdownDlg::CSelShutdownDlg() : COstrelDialog(IDD_PANEL), stringModule_(PluginModule()) {}
 
@@ -79,15 +49,16 @@ void CSelShutdownDlg::OnInitDialog() {
   const int y = (desktop.bottom - desktop.top) / 2 - size.cy / 2 + desktop.top;
   ::SetWindowPos(window(), nullptr, x, y, size.cx, size.cy, SWP_NOZORDER);
 
-  for (DWORD action : kButtonOrder) {
+  // The panel order is also the order of Tab and of the first focus.
+  for (const ActionRow& row : kPanelOrder) {
     std::unique_ptr<CPngButton> button(new (std::nothrow) CPngButton());
     // Without a place in the skin there is no button, and no message either.
-    if (!button || !button->Create(window(), &skin_, action)) continue;
+    if (!button || !button->Create(window(), &skin_, row.flag)) continue;
     CPngButton* made = button.release();  // its window deletes it
     if (toolTip_) {
       made->SetToolTip(toolTip_);
       char text[500] = "";
-      if (::LoadStringA(stringModule_, TipTextId(action), text, sizeof(text)) <= 0) text[0] = '\0';
+      if (!row.tipId || ::LoadStringA(stringModule_, row.tipId, text, sizeof(text)) <= 0) text[0] = '\0';
       toolTip_->AddTip(made->window(), CCountedString(text), nullptr, nullptr, 0);
     }
   }
@@ -102,8 +73,8 @@ void CSelShutdownDlg::PaintContent(HDC dc) const {
   RECT client{};
   ::GetClientRect(window(), &client);
   skin_.DrawBackground(dc, client);
-  for (DWORD action : kLabelled) {
-    if (actions_ & action) skin_.DrawLabel(dc, action);
+  for (const ActionRow& row : kPanelOrder) {
+    if (row.labelId && (actions_ & row.flag)) skin_.DrawLabel(dc, row.flag);
   }
 }
 
@@ -112,10 +83,11 @@ LRESULT CSelShutdownDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, i
   switch (message) {
     case WM_KEYDOWN:
       // Sent on by the focused button. A letter chooses its action whether
-      // or not the panel shows a button for it.
-      for (const Letter& letter : kLetters) {
-        if (letter.key == wParam) {
-          Choose(letter.action);
+      // or not the panel shows a button for it. The virtual key of a letter
+      // is its capital.
+      for (const ActionRow& row : kActionTable) {
+        if (row.letter && static_cast<WPARAM>(row.letter) == wParam) {
+          Choose(row.flag);
           break;
         }
       }
@@ -133,15 +105,15 @@ void CSelShutdownDlg::OnCommand(DWORD wParam) {
   // Only the buttons' notifications (action + 100) mean anything here; a
   // stray command must not clear the enabled set, which the labels are
   // painted from for as long as the panel is open.
-  switch (LOWORD(wParam)) {
-    case kLogOff + CPngButton::kNotifyOffset: Choose(kLogOff); break;
-    case kTurnOff + CPngButton::kNotifyOffset: Choose(kTurnOff); break;
-    case kRestart + CPngButton::kNotifyOffset: Choose(kRestart); break;
-    case kStandBy + CPngButton::kNotifyOffset: Choose(kStandBy); break;
-    case kHibernate + CPngButton::kNotifyOffset: Choose(kHibernate); break;
-    case kSwitchUser + CPngButton::kNotifyOffset: Choose(kSwitchUser); break;
-    case kCancel + CPngButton::kNotifyOffset: ::EndDialog(window(), IDCANCEL); break;
-    default: break;
+  const DWORD id = LOWORD(wParam);
+  for (const ActionRow& row : kPanelOrder) {
+    if (id != row.flag + CPngButton::kNotifyOffset) continue;
+    if (row.flag == kCancel) {
+      ::EndDialog(window(), IDCANCEL);
+    } else {
+      Choose(row.flag);
+    }
+    return;
   }
 }
 

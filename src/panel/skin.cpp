@@ -27,39 +27,9 @@ constexpr int kBandBottom = 155;
 constexpr int kCellGap = 10;
 constexpr int kLabelGap = 5;
 constexpr int kCancelMargin = 10;
-constexpr int kSheetColumns = 6;
+// One column of the icon sheet per action that has one.
+constexpr int kSheetColumns = CountInOrder(&ActionRow::sheetColumn);
 constexpr int kStripRows = 3;
-
-struct FileKey {
-  const char* key;
-  DWORD action;
-};
-
-// Also the order of a file skin's records.
-constexpr FileKey kFileKeys[] = {
-    {"TurnOff", kTurnOff},       {"LogOff", kLogOff},         {"Restart", kRestart}, {"StandBy", kStandBy},
-    {"SwitchUser", kSwitchUser}, {"Hibernate", kHibernate}, {"Cancel", kCancel},
-};
-
-struct Label {
-  DWORD action;
-  UINT stringId;
-};
-
-constexpr Label kLabels[] = {
-    {kLogOff, IDS_LABEL_LOG_OFF},     {kStandBy, IDS_LABEL_STAND_BY}, {kHibernate, IDS_LABEL_HIBERNATE},
-    {kRestart, IDS_LABEL_RESTART},    {kTurnOff, IDS_LABEL_TURN_OFF}, {kSwitchUser, IDS_LABEL_SWITCH_USER},
-};
-
-struct Column {
-  DWORD action;
-  int column;  // in the icon sheet
-};
-
-// Left to right on the panel.
-constexpr Column kColumns[] = {
-    {kSwitchUser, 5}, {kLogOff, 0}, {kStandBy, 1}, {kHibernate, 2}, {kTurnOff, 3}, {kRestart, 4},
-};
 
 // The size Windows has always accepted for SPI_GETNONCLIENTMETRICS: the
 // structure without the padded border width that Vista added.
@@ -120,13 +90,10 @@ int ReadNumber(const char*& p) {
 // LoadStringA search the host's executable.
 int LoadLabel(HMODULE module, DWORD action, char (&text)[256]) {
   text[0] = '\0';
-  if (!module) return 0;
-  for (const Label& label : kLabels) {
-    if (label.action != action) continue;
-    int length = ::LoadStringA(module, label.stringId, text, sizeof(text));
-    return length > 0 ? length : 0;
-  }
-  return 0;
+  const ActionRow* row = FindActionRow(action);
+  if (!module || !row || !row->labelId) return 0;
+  const int length = ::LoadStringA(module, row->labelId, text, sizeof(text));
+  return length > 0 ? length : 0;
 }
 
 std::unique_ptr<CImage> NewImage() { return std::unique_ptr<CImage>(new (std::nothrow) CImage(kImageFormatPng)); }
@@ -193,17 +160,17 @@ bool CSkin::LoadFileSkin(const char* name) {
   ReadValue(file, "images", "BackGround", value);
   if (!value[0] || !LoadImageFrom(folder, value, &background_)) return false;
 
-  for (const FileKey& key : kFileKeys) {
-    ReadValue(file, "images", key.key, value);
+  for (const ActionRow& key : kSkinFileOrder) {
+    ReadValue(file, "images", key.skinKey, value);
     if (!value[0]) continue;
     std::unique_ptr<CImage> image = NewImage();
     if (!image || !LoadImageFrom(folder, value, image.get())) continue;
     SkinButton* button = NextFreeButton();
     if (!button) break;
-    ReadValue(file, "points", key.key, value);
+    ReadValue(file, "points", key.skinKey, value);
     int x = 0, y = 0;
     ParsePoint(value, &x, &y);
-    button->action = key.action;
+    button->action = key.flag;
     button->rect.left = x;
     button->rect.top = y;
     button->rect.right = SaturatedAdd(x, image->GetWidth());
@@ -268,10 +235,11 @@ void CSkin::LayoutBuiltIn(HDC dc, DWORD actions, SIZE* size) {
   {
     UniqueFont font = CreateLabelFont();
     SelectionScope selected(dc, font.get());
-    for (const Label& label : kLabels) {
-      if (!(actions & label.action)) continue;
+    // A cell for every enabled action that has a picture in the sheet.
+    for (const ActionRow& row : kActionTable) {
+      if (row.sheetColumn < 0 || !(actions & row.flag)) continue;
       char text[256];
-      int length = LoadLabel(stringModule_, label.action, text);
+      int length = LoadLabel(stringModule_, row.flag, text);
       SIZE extent{};
       if (dc && ::GetTextExtentPoint32A(dc, text, length, &extent)) {
         if (extent.cx > maxTextWidth) maxTextWidth = extent.cx;
@@ -287,14 +255,14 @@ void CSkin::LayoutBuiltIn(HDC dc, DWORD actions, SIZE* size) {
   if (size) *size = placed.panel;
 
   int x = placed.row.left;
-  for (const Column& column : kColumns) {
-    if (!(actions & column.action)) continue;
+  for (const ActionRow& row : kPanelOrder) {
+    if (row.sheetColumn < 0 || !(actions & row.flag)) continue;
     std::unique_ptr<CImage> image = NewImage();
     SkinButton* button = NextFreeButton();
     // A failed crop leaves the button out; the others keep their cells.
     if (image && button &&
-        sheet.Crop(column.column * iconWidth, 0, (column.column + 1) * iconWidth, sheet.GetHeight(), image.get())) {
-      button->action = column.action;
+        sheet.Crop(row.sheetColumn * iconWidth, 0, (row.sheetColumn + 1) * iconWidth, sheet.GetHeight(), image.get())) {
+      button->action = row.flag;
       button->rect.left = x + cellWidth / 2 - iconWidth / 2;
       button->rect.top = placed.row.top;
       button->rect.right = button->rect.left + iconWidth;

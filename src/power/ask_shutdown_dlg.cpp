@@ -9,30 +9,16 @@
 #include "ui/resource_string.h"
 
 namespace sombrel {
-namespace {
-
-struct Question {
-  DWORD action;
-  UINT stringId;
-};
-
-// The first match wins, so the order decides for a set of several actions.
-constexpr Question kQuestions[] = {
-    {kLogOff, IDS_ASK_LOG_OFF},   {kStandBy, IDS_ASK_STAND_BY}, {kHibernate, IDS_ASK_HIBERNATE},
-    {kRestart, IDS_ASK_RESTART},  {kTurnOff, IDS_ASK_TURN_OFF}, {kSwitchUser, IDS_ASK_SWITCH_USER},
-};
-
-}  // namespace
-
 CAskShutdownDlg::CAskShutdownDlg() : COstrelDialog(IDD_CONFIRM), stringModule_(PluginModule()) {}
 
 CAskShutdownDlg::~CAskShutdownDlg() = default;
 
 void CAskShutdownDlg::OnInitDialog() {
-  for (const Question& question : kQuestions) {
-    if (actions_ & question.action) {
+  // For a set of several actions the question order decides.
+  for (const ActionRow& row : kQuestionOrder) {
+    if (actions_ & row.flag) {
       CResourceString text;
-      ::SetDlgItemTextA(window(), IDC_CONFIRM_TEXT, text.LoadText(stringModule_, question.stringId));
+      ::SetDlgItemTextA(window(), IDC_CONFIRM_TEXT, text.LoadText(stringModule_, row.questionId));
       return;
     }
   }

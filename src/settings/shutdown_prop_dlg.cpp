@@ -22,23 +22,6 @@ namespace {
 constexpr char kDescriptionFile[] = "sombrelskin.ini";
 constexpr LRESULT kBuiltInData = -1;
 
-struct CheckBox {
-  int id;
-  DWORD flag;
-};
-// The order in which they are set at start.
-constexpr CheckBox kSetOrder[] = {{IDC_LOG_OFF, kLogOff},       {IDC_RESTART, kRestart},
-                                  {IDC_TURN_OFF, kTurnOff},     {IDC_STAND_BY, kStandBy},
-                                  {IDC_HIBERNATE, kHibernate},  {IDC_SWITCH_USER, kSwitchUser},
-                                  {IDC_ASK_CONFIRMATION, kAskConfirmation}};
-// The order in which they are read on OK.
-constexpr CheckBox kReadOrder[] = {{IDC_LOG_OFF, kLogOff},       {IDC_RESTART, kRestart},
-                                   {IDC_TURN_OFF, kTurnOff},     {IDC_STAND_BY, kStandBy},
-                                   {IDC_HIBERNATE, kHibernate},  {IDC_ASK_CONFIRMATION, kAskConfirmation},
-                                   {IDC_SWITCH_USER, kSwitchUser}};
-// Every action drawn in the preview, as the panel would create its buttons.
-constexpr DWORD kPreviewOrder[] = {kSwitchUser, kLogOff, kStandBy, kHibernate, kTurnOff, kRestart, kCancel};
-
 // "<plug-in folder>\skins\", or false when it does not fit a path.
 bool SkinsFolder(char (&folder)[MAX_PATH]) {
   if (!::GetModuleFileNameA(PluginModule(), folder, sizeof(folder))) return false;
@@ -162,7 +145,7 @@ void CShutDownPropDlg::RenderPreview() {
   if (!dialogDc) return;
   SIZE size = {0, 0};
   // Every action, as if all were enabled, so the preview shows the whole skin.
-  previewSkin_.Layout(dialogDc.get(), resourceModule(), 0xFF, &size);
+  previewSkin_.Layout(dialogDc.get(), resourceModule(), kActionFlags, &size);
   if (size.cx <= 0 || size.cy <= 0) return;
 
   UniqueMemoryDc memory(::CreateCompatibleDC(dialogDc.get()));
@@ -172,11 +155,12 @@ void CShutDownPropDlg::RenderPreview() {
     SelectionScope selected(memory.get(), bitmap.get());
     const RECT all = {0, 0, size.cx, size.cy};
     previewSkin_.DrawBackground(memory.get(), all);
-    for (DWORD action : kPreviewOrder) {
+    // As the panel would create its buttons.
+    for (const ActionRow& row : kPanelOrder) {
       RECT r = {0, 0, 0, 0};
-      previewSkin_.GetButtonRect(action, &r);
-      previewSkin_.DrawButton(memory.get(), action, kStateNormal, r.left, r.top);
-      previewSkin_.DrawLabel(memory.get(), action);
+      previewSkin_.GetButtonRect(row.flag, &r);
+      previewSkin_.DrawButton(memory.get(), row.flag, kStateNormal, r.left, r.top);
+      previewSkin_.DrawLabel(memory.get(), row.flag);
     }
   }
   memory.reset();
@@ -196,8 +180,10 @@ void CShutDownPropDlg::InvalidatePreview() {
 void CShutDownPropDlg::OnInitDialog() {
   FillSkinList();
   ::SendDlgItemMessageA(window(), IDC_HOTKEY, HKM_SETHOTKEY, hotKey_, 0);
-  for (const CheckBox& box : kSetOrder) {
-    ::SendDlgItemMessageA(window(), box.id, BM_SETCHECK, (actions_ & box.flag) ? BST_CHECKED : BST_UNCHECKED, 0);
+  for (const ActionRow& row : kActionTable) {
+    if (!row.checkBoxId) continue;
+    ::SendDlgItemMessageA(window(), row.checkBoxId, BM_SETCHECK, (actions_ & row.flag) ? BST_CHECKED : BST_UNCHECKED,
+                          0);
   }
   RenderPreview();
 }
@@ -236,8 +222,10 @@ void CShutDownPropDlg::OnCommand(DWORD wParam) {
 
 int CShutDownPropDlg::OnOK() {
   actions_ = 0;
-  for (const CheckBox& box : kReadOrder) {
-    if (::SendDlgItemMessageA(window(), box.id, BM_GETCHECK, 0, 0) != BST_UNCHECKED) actions_ |= box.flag;
+  for (const ActionRow& row : kActionTable) {
+    if (row.checkBoxId && ::SendDlgItemMessageA(window(), row.checkBoxId, BM_GETCHECK, 0, 0) != BST_UNCHECKED) {
+      actions_ |= row.flag;
+    }
   }
   hotKey_ = static_cast<WORD>(::SendDlgItemMessageA(window(), IDC_HOTKEY, HKM_GETHOTKEY, 0, 0));
   CopyText(skinPath_, SelectedSkinPath());

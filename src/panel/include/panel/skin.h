@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "imaging/image.h"
+#include "power/shutdown_action.h"
 #include "ui/handle.h"
 
 namespace sombrel {
@@ -36,7 +37,7 @@ BuiltInRow PlaceBuiltInRow(SIZE background, int cellWidth, int cellHeight, int c
 
 class CSkin {
  public:
-  static constexpr int kMaxButtons = 7;
+  static constexpr int kMaxButtons = kPanelButtonCount;
 
   CSkin();
   virtual ~CSkin();
