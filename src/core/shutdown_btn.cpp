@@ -11,6 +11,7 @@
 #include "power/shutdown_action.h"
 #include "settings/hotkey_ctl.h"
 #include "settings/shutdown_prop_dlg.h"
+#include "ui/module_version.h"
 #include "ui/plugin_module.h"
 #include "ui/text.h"
 
@@ -49,29 +50,6 @@ class SelfReference {
  private:
   IUnknown* object_;
 };
-
-// The module's fixed file version, or false when it has none.
-bool FileVersionOf(HMODULE module, DWORD* ms, DWORD* ls) {
-  char path[MAX_PATH] = "";
-  if (!::GetModuleFileNameA(module, path, sizeof(path))) return false;
-  DWORD ignored = 0;
-  DWORD size = ::GetFileVersionInfoSizeA(path, &ignored);
-  if (size == 0) return false;
-  void* block = ::HeapAlloc(::GetProcessHeap(), 0, size);
-  if (!block) return false;
-  bool ok = false;
-  VS_FIXEDFILEINFO* info = nullptr;
-  UINT infoSize = 0;
-  if (::GetFileVersionInfoA(path, 0, size, block) &&
-      ::VerQueryValueA(block, "\\", reinterpret_cast<void**>(&info), &infoSize) && info &&
-      infoSize >= sizeof(VS_FIXEDFILEINFO)) {
-    *ms = info->dwFileVersionMS;
-    *ls = info->dwFileVersionLS;
-    ok = true;
-  }
-  ::HeapFree(::GetProcessHeap(), 0, block);
-  return ok;
-}
 
 }  // namespace
 
@@ -247,7 +225,7 @@ HRESULT CShutdownBtn::SetResourceModule(UINT_PTR, HMODULE module) {
   DWORD ms = 0, ls = 0;
   // Only a language module built for this exact version may supply texts
   // and templates; anything else could lack ids the dialogs need.
-  if (module && FileVersionOf(module, &ms, &ls) && ms == 0x00010003 && ls == 0) chosen = module;
+  if (module && ModuleFileVersion(module, &ms, &ls) && ms == 0x00010003 && ls == 0) chosen = module;
   resourceModule_ = chosen;
   // The settings template holds the hot-key control, and a dialog finds a
   // control's class only for the instance it is created with.

@@ -1,11 +1,10 @@
 #include "settings/about_dlg.h"
 
-#include <new>
-
 #include "imaging/image.h"
 #include "res/resource.h"
 #include "ui/control_rect.h"
 #include "ui/handle.h"
+#include "ui/module_version.h"
 #include "ui/plugin_module.h"
 #include "ui/text.h"
 
@@ -29,31 +28,11 @@ void CAboutDlg::FormatVersion(DWORD versionMS, DWORD versionLS, char* text, int 
   CopyText(text, static_cast<size_t>(size > 0 ? size : 0), version);
 }
 
-void CAboutDlg::PluginFileVersion(DWORD* versionMS, DWORD* versionLS) {
-  *versionMS = *versionLS = 0;
-  char path[MAX_PATH] = "";
-  if (!::GetModuleFileNameA(PluginModule(), path, sizeof(path))) return;
-  DWORD ignored = 0;
-  const DWORD size = ::GetFileVersionInfoSizeA(path, &ignored);
-  if (size == 0) return;
-  BYTE* block = new (std::nothrow) BYTE[size];
-  if (!block) return;
-  VS_FIXEDFILEINFO* info = nullptr;
-  UINT length = 0;
-  if (::GetFileVersionInfoA(path, 0, size, block) &&
-      ::VerQueryValueA(block, "\\", reinterpret_cast<void**>(&info), &length) && info &&
-      length >= sizeof(VS_FIXEDFILEINFO)) {
-    *versionMS = info->dwFileVersionMS;
-    *versionLS = info->dwFileVersionLS;
-  }
-  delete[] block;
-}
-
 void CAboutDlg::OnInitDialog() {
   // The version of the plug-in file itself, even when the template comes
   // from a language module.
   DWORD ms = 0, ls = 0;
-  PluginFileVersion(&ms, &ls);
+  ModuleFileVersion(PluginModule(), &ms, &ls);
   char text[48];
   FormatVersion(ms, ls, text, sizeof(text));
   ::SetDlgItemTextA(window(), IDC_ABOUT_VERSION, text);

@@ -8,6 +8,7 @@
 #include "settings/about_dlg.h"
 #include "support/dialog_driver.h"
 #include "support/screen.h"
+#include "ui/module_version.h"
 #include "ui/plugin_module.h"
 
 using sombrel::CAboutDlg;
@@ -36,7 +37,7 @@ TEST(AboutVersion, TrailingZeroPartsAreDropped) {
 
 TEST(AboutDialog, ShowsThePluginVersionAndPicture) {
   DWORD ms = 0, ls = 0;
-  CAboutDlg::PluginFileVersion(&ms, &ls);
+  sombrel::ModuleFileVersion(sombrel::PluginModule(), &ms, &ls);
   char expected[48];
   CAboutDlg::FormatVersion(ms, ls, expected, sizeof(expected));
   EXPECT_NE(ms, 0u) << "the plug-in's file carries the project version";

@@ -14,8 +14,6 @@ class CAboutDlg : public COstrelDialog {
   // "v" and the file version without its trailing zero parts: 2.6.0.0 gives
   // "v2.6", 1.0.0.5 "v1.0.0.5"; all zero gives "v0.0.0.0".
   static void FormatVersion(DWORD versionMS, DWORD versionLS, char* text, int size);
-  // The plug-in file's own fixed version; both 0 when it has none.
-  static void PluginFileVersion(DWORD* versionMS, DWORD* versionLS);
 
   void PaintContent(HDC dc) const;
 
