@@ -144,14 +144,23 @@ void CSkin::Load(const char* name) {
   isBuiltIn_ = 0;
 }
 
+bool SkinsFolder(char (&folder)[MAX_PATH]) {
+  const DWORD length = ::GetModuleFileNameA(PluginModule(), folder, kPathSize);
+  // A full buffer means the module path itself was cut.
+  if (length == 0 || length >= kPathSize) {
+    folder[0] = '\0';
+    return false;
+  }
+  folder[length] = '\0';
+  RemoveFilePart(folder);
+  if (AppendPath(folder, kSkinsFolder)) return true;
+  folder[0] = '\0';
+  return false;
+}
+
 bool CSkin::LoadFileSkin(const char* name) {
   char file[kPathSize] = "";
-  DWORD length = ::GetModuleFileNameA(PluginModule(), file, kPathSize);
-  // A full buffer means the module path itself was cut.
-  if (length == 0 || length >= kPathSize) return false;
-  file[length] = '\0';
-  RemoveFilePart(file);
-  if (!AppendPath(file, kSkinsFolder) || !AppendPath(file, name)) return false;
+  if (!SkinsFolder(file) || !AppendPath(file, name)) return false;
   char folder[kPathSize];
   CopyText(folder, file);
   RemoveFilePart(folder);

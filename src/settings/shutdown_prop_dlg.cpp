@@ -22,16 +22,6 @@ namespace {
 constexpr char kDescriptionFile[] = "sombrelskin.ini";
 constexpr LRESULT kBuiltInData = -1;
 
-// "<plug-in folder>\skins\", or false when it does not fit a path.
-bool SkinsFolder(char (&folder)[MAX_PATH]) {
-  if (!::GetModuleFileNameA(PluginModule(), folder, sizeof(folder))) return false;
-  ::PathRemoveFileSpecA(folder);
-  if (!::PathAddBackslashA(folder)) return false;
-  if (lstrlenA(folder) + lstrlenA("skins\\") >= MAX_PATH) return false;
-  lstrcatA(folder, "skins\\");
-  return true;
-}
-
 // a + b into out, refused when it does not fit a path.
 bool JoinPath(char (&out)[MAX_PATH], const char* a, const char* b) {
   if (lstrlenA(a) + lstrlenA(b) >= MAX_PATH) return false;

@@ -35,6 +35,10 @@ struct BuiltInRow {
 };
 BuiltInRow PlaceBuiltInRow(SIZE background, int cellWidth, int cellHeight, int count);
 
+// "<plug-in folder>\skins\", the folder that holds one folder per skin; false,
+// and an empty folder, when that does not fit a path.
+bool SkinsFolder(char (&folder)[MAX_PATH]);
+
 class CSkin {
  public:
   static constexpr int kMaxButtons = kPanelButtonCount;
