@@ -1,5 +1,7 @@
 #include "core/class_factory.h"
 
+#include <wrl/client.h>
+
 #include <new>
 
 #include "core/module_state.h"
@@ -38,11 +40,12 @@ HRESULT CClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** out) {
   *out = nullptr;
   if (outer) return CLASS_E_NOAGGREGATION;
   if (!IsEqualCLSID(clsid_, qel::CLSID_ShutdownButton)) return E_FAIL;
-  CShutdownBtn* button = new (std::nothrow) CShutdownBtn();
+  // Made with its first reference, which the holder takes over. Through the
+  // address, not Attach: MinGW's Attach adds a reference of its own.
+  Microsoft::WRL::ComPtr<CShutdownBtn> button;
+  *button.GetAddressOf() = new (std::nothrow) CShutdownBtn();
   if (!button) return E_OUTOFMEMORY;
-  HRESULT hr = button->QueryInterface(iid, out);
-  button->Release();
-  return hr;
+  return button->QueryInterface(iid, out);
 }
 
 // A lock would not keep the library loaded anyway: the host decides by the

@@ -4,6 +4,7 @@
 #include <objbase.h>
 #include <olectl.h>
 #include <shlwapi.h>
+#include <wrl/client.h>
 
 #include <new>
 
@@ -19,14 +20,9 @@ namespace {
 // The class identifier as registry text, "{...}" in upper case.
 void ClassIdText(char (&text)[260]) {
   text[0] = '\0';
-  LPOLESTR wide = nullptr;
-  if (FAILED(::StringFromIID(qel::CLSID_ShutdownButton, &wide)) || !wide) return;
-  if (!::WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof(text), nullptr, nullptr)) text[0] = '\0';
-  IMalloc* allocator = nullptr;
-  if (SUCCEEDED(::CoGetMalloc(1, &allocator)) && allocator) {
-    allocator->Free(wide);
-    allocator->Release();
-  }
+  UniqueCoTaskMem<OLECHAR> wide;
+  if (FAILED(::StringFromIID(qel::CLSID_ShutdownButton, wide.put())) || !wide) return;
+  if (!::WideCharToMultiByte(CP_ACP, 0, wide.get(), -1, text, sizeof(text), nullptr, nullptr)) text[0] = '\0';
 }
 
 struct RegistrationRow {
@@ -51,13 +47,15 @@ bool RecordCategory() {
   // another apartment an unbalanced CoUninitialize would undo the caller's.
   const bool initialized = SUCCEEDED(::CoInitialize(nullptr));
   bool recorded = false;
-  ICatRegister* categories = nullptr;
-  if (SUCCEEDED(::CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER,
-                                   IID_ICatRegister, reinterpret_cast<void**>(&categories))) &&
-      categories) {
-    CATID category = qel::CATID_QelPlugins;
-    recorded = SUCCEEDED(categories->RegisterClassImplCategories(qel::CLSID_ShutdownButton, 1, &category));
-    categories->Release();
+  {
+    // Released before the apartment is left.
+    Microsoft::WRL::ComPtr<ICatRegister> categories;
+    if (SUCCEEDED(::CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_PPV_ARGS(&categories))) &&
+        categories) {
+      CATID category = qel::CATID_QelPlugins;
+      recorded = SUCCEEDED(categories->RegisterClassImplCategories(qel::CLSID_ShutdownButton, 1, &category));
+    }
   }
   if (initialized) ::CoUninitialize();
   return recorded;
@@ -70,11 +68,12 @@ HRESULT GetClassObject(REFCLSID clsid, REFIID iid, void** out) {
   *out = nullptr;
   if (!IsEqualCLSID(clsid, qel::CLSID_ShutdownButton)) return CLASS_E_CLASSNOTAVAILABLE;
   EnsureSocketsStarted();
-  CClassFactory* factory = new (std::nothrow) CClassFactory(clsid);
+  // Made with its first reference, which the holder takes over. Through the
+  // address, not Attach: MinGW's Attach adds a reference of its own.
+  Microsoft::WRL::ComPtr<CClassFactory> factory;
+  *factory.GetAddressOf() = new (std::nothrow) CClassFactory(clsid);
   if (!factory) return E_OUTOFMEMORY;
-  HRESULT hr = factory->QueryInterface(iid, out);
-  factory->Release();
-  return hr;
+  return factory->QueryInterface(iid, out);
 }
 
 HRESULT CanUnloadNow() {

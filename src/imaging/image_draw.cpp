@@ -9,22 +9,6 @@
 namespace sombrel {
 namespace {
 
-// Restores everything Draw changes in the caller's DC: clip region, stretch
-// mode and brush origin.
-class SavedDcState {
- public:
-  explicit SavedDcState(HDC dc) : dc_(dc), saved_(::SaveDC(dc)) {}
-  ~SavedDcState() {
-    if (saved_) ::RestoreDC(dc_, saved_);
-  }
-  SavedDcState(const SavedDcState&) = delete;
-  SavedDcState& operator=(const SavedDcState&) = delete;
-
- private:
-  HDC const dc_;
-  int const saved_;
-};
-
 BITMAPINFOHEADER Header32(int width, int height) {
   BITMAPINFOHEADER header{};
   header.biSize = sizeof(header);
@@ -43,6 +27,7 @@ int CImage::Draw(HDC dc, int x, int y, int cx, int cy, const RECT* clip, bool sm
   const PixelBuffer& in = *pixels_;
   int width = cx > 0 ? cx : in.width;
   int height = cy > 0 ? cy : in.height;
+  // The clip region, stretch mode and brush origin changed below are the caller's.
   SavedDcState state(dc);
   if (clip && ::IntersectClipRect(dc, clip->left, clip->top, clip->right, clip->bottom) == ERROR) return 0;
   if (smooth) {

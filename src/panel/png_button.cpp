@@ -236,10 +236,9 @@ void CPngButton::PaintContent(HDC dc) const {
   if (parent) {
     POINT origin{0, 0};
     ::MapWindowPoints(window_, parent, &origin, 1);
-    const int saved = ::SaveDC(dc);
+    SavedDcState saved(dc);
     ::OffsetViewportOrgEx(dc, -origin.x, -origin.y, nullptr);
     ::SendMessageA(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    if (saved) ::RestoreDC(dc, saved);
   }
   if (skin_) skin_->DrawButton(dc, static_cast<DWORD>(action_), state_, 0, 0);
 }

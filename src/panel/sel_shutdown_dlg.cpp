@@ -16,14 +16,13 @@ namespace sombrel {
 
 CSelShutdownDlg::CSelShutdownDlg() : COstrelDialog(IDD_PANEL), stringModule_(PluginModule()) {}
 
-// The tooltip, once the panel has one, is deleted here: after the buttons,
-// which only point to it and went with the dialog window.
-CSelShutdownDlg::~CSelShutdownDlg() { delete toolTip_; }
+// Out of line, where the tooltip is a complete type. The buttons that point
+// to it went with the dialog window before this runs.
+CSelShutdownDlg::~CSelShutdownDlg() = default;
 
 void CSelShutdownDlg::OnInitDialog() {
   // A panel opened again (or a second WM_INITDIALOG) starts a fresh tooltip.
-  delete toolTip_;
-  toolTip_ = new (std::nothrow) CRichToolTip(stringModule_);
+  toolTip_.reset(new (std::nothrow) CRichToolTip(stringModule_));
   if (toolTip_) {
     // Without its window the tips never show; the object stays harmless.
     toolTip_->Create(window(), 1);
@@ -56,7 +55,7 @@ void CSelShutdownDlg::OnInitDialog() {
     if (!button || !button->Create(window(), &skin_, row.flag)) continue;
     CPngButton* made = button.release();  // its window deletes it
     if (toolTip_) {
-      made->SetToolTip(toolTip_);
+      made->SetToolTip(toolTip_.get());
       char text[500] = "";
       if (!row.tipId || ::LoadStringA(stringModule_, row.tipId, text, sizeof(text)) <= 0) text[0] = '\0';
       toolTip_->AddTip(made->window(), CCountedString(text), nullptr, nullptr, 0);

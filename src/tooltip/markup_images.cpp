@@ -6,8 +6,6 @@ namespace sombrel {
 namespace markup {
 namespace {
 
-using UniqueImageList = UniqueHandle<HIMAGELIST, HandleTraits<HIMAGELIST, ::ImageList_Destroy>>;
-
 // Resource ids are 16-bit; an id whose low word is 0 names no resource
 // (MAKEINTRESOURCE(0) would be read as a null name).
 bool ResourceName(int32_t id, LPCSTR& name) {

@@ -8,10 +8,32 @@ namespace sombrel {
 namespace markup {
 
 SIZE CMarkupPass::Run(const CCountedString& text) {
-  const int saved = ::SaveDC(dc_);
-  const HGDIOBJ originalFont = ::GetCurrentObject(dc_, OBJ_FONT);
+  PlaceAll(text);
+  // Only now that the dc no longer holds it may the pass's font go.
+  currentFont_.reset();
+
+  if (measure_) {
+    for (int i = 0; i < c_.lineWidths.count(); ++i) {
+      int percent = percents_.At(i);
+      if (percent != 0) {
+        long long widened = static_cast<long long>(c_.lineWidths.At(i)) +
+                            ::MulDiv(widest_, percent, 100);
+        c_.lineWidths.Set(i, Extent(widened));
+      }
+    }
+    return SIZE{widest_, y_};
+  }
+  return SIZE{0, y_};
+}
+
+void CMarkupPass::PlaceAll(const CCountedString& text) {
+  // The caller's dc is left as it was found: font, colours, modes, alignment.
+  SavedDcState state(dc_);
   currentFont_.reset(::CreateFontIndirectA(&font_));
-  if (currentFont_) ::SelectObject(dc_, currentFont_.get());
+  // Whichever font the items leave selected, the one found here goes back,
+  // even in a dc whose state could not be saved. (Without a font of the
+  // pass's own, selecting the current one just remembers it.)
+  SelectionScope font(dc_, currentFont_ ? currentFont_.get() : ::GetCurrentObject(dc_, OBJ_FONT));
   ::SetTextAlign(dc_, TA_LEFT | TA_TOP | TA_NOUPDATECP);
   TEXTMETRICA metrics{};
   if (::GetTextMetricsA(dc_, &metrics)) baseHeight_ = Saturate(metrics.tmHeight, 0, kMaxExtent);
@@ -32,24 +54,6 @@ SIZE CMarkupPass::Run(const CCountedString& text) {
     }
   }
   Break(1);
-
-  // The pass's font is deleted only once the dc no longer holds it.
-  if (saved) ::RestoreDC(dc_, saved);
-  if (originalFont) ::SelectObject(dc_, originalFont);
-  currentFont_.reset();
-
-  if (measure_) {
-    for (int i = 0; i < c_.lineWidths.count(); ++i) {
-      int percent = percents_.At(i);
-      if (percent != 0) {
-        long long widened = static_cast<long long>(c_.lineWidths.At(i)) +
-                            ::MulDiv(widest_, percent, 100);
-        c_.lineWidths.Set(i, Extent(widened));
-      }
-    }
-    return SIZE{widest_, y_};
-  }
-  return SIZE{0, y_};
 }
 
 void CMarkupPass::Carry(const MarkupItem& item) {

@@ -204,7 +204,8 @@ void CRichToolTip::PaintTip() {
 
 void CRichToolTip::PaintContent(HDC dc, RECT r) {
   if (!dc) return;
-  const int saved = ::SaveDC(dc);
+  // Clip region, mix mode and colours go back to the caller's.
+  SavedDcState saved(dc);
   UniqueBrush border(::CreateSolidBrush(markup_.colors[kBorderColor]));
   ::SetBkMode(dc, TRANSPARENT);
   if (current_.styles & kShadow) {
@@ -249,7 +250,6 @@ void CRichToolTip::PaintContent(HDC dc, RECT r) {
     r.top = r.top + (r.bottom - textSize_.cy - r.top) / 2;
   }
   DrawMarkup(markup_, dc, r, current_.text.c_str(), false);
-  if (saved) ::RestoreDC(dc, saved);
 }
 
 void CRichToolTip::PaintBackground(HDC dc, const RECT& r) const {

@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 
+#include <memory>
+
 #include "panel/skin.h"
 #include "ui/ostrel_dialog.h"
 
@@ -26,7 +28,7 @@ class CSelShutdownDlg : public COstrelDialog {
   // Loaded by the caller before the run.
   CSkin& skin() { return skin_; }
   const CSkin& skin() const { return skin_; }
-  CRichToolTip* toolTip() const { return toolTip_; }
+  CRichToolTip* toolTip() const { return toolTip_.get(); }
 
   // The panel's picture (background and labels) into dc, in client
   // coordinates; also what its buttons show beneath their strips.
@@ -42,11 +44,11 @@ class CSelShutdownDlg : public COstrelDialog {
  private:
   void Choose(DWORD action);
 
-  // Owned once the panel has tooltips; null until then.
-  CRichToolTip* toolTip_ = nullptr;
   HMODULE stringModule_;
   CSkin skin_;
   DWORD actions_ = 0;
+  // Null until the panel has tooltips.
+  std::unique_ptr<CRichToolTip> toolTip_;
 };
 
 }  // namespace sombrel

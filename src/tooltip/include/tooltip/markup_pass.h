@@ -49,6 +49,8 @@ class CMarkupPass {
   bool tabsSeen() const { return tabsSeen_; }
 
  private:
+  // Every item of the text, in the pass's own dc state.
+  void PlaceAll(const CCountedString& text);
   void PlaceText();
   void Break(int count);
   void Tab();

@@ -1,6 +1,9 @@
 // One owner per handle: a move-only holder with one alias per kind.
 #pragma once
 #include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+
 #include <utility>
 
 namespace sombrel {
@@ -73,6 +76,10 @@ using UniqueKey = UniqueHandle<HKEY, HandleTraits<HKEY, ::RegCloseKey>>;
 using UniqueModule = UniqueHandle<HMODULE, HandleTraits<HMODULE, ::FreeLibrary>>;
 using UniqueFind = UniqueHandle<HANDLE, FindTraits>;
 using UniqueKernelHandle = UniqueHandle<HANDLE, KernelTraits>;
+using UniqueImageList = UniqueHandle<HIMAGELIST, HandleTraits<HIMAGELIST, ::ImageList_Destroy>>;
+// Memory that COM handed out (StringFromIID and the like).
+template <typename T>
+using UniqueCoTaskMem = UniqueHandle<T*, HandleTraits<T*, ::CoTaskMemFree>>;
 
 // A window's DC, released with its window.
 class WindowDc {
@@ -105,6 +112,22 @@ class PaintScope {
   HWND window_;
   PAINTSTRUCT ps_{};
   HDC dc_;
+};
+
+// Everything a drawing step changes in a DC it was handed (selections, clip
+// region, modes, colours, origins) is as it was when the scope ends.
+class SavedDcState {
+ public:
+  explicit SavedDcState(HDC dc) : dc_(dc), saved_(dc ? ::SaveDC(dc) : 0) {}
+  ~SavedDcState() {
+    if (saved_) ::RestoreDC(dc_, saved_);
+  }
+  SavedDcState(const SavedDcState&) = delete;
+  SavedDcState& operator=(const SavedDcState&) = delete;
+
+ private:
+  HDC const dc_;
+  int const saved_;
 };
 
 // Restores the previous selection of a DC when the scope ends.
