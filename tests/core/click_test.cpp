@@ -143,7 +143,7 @@ TEST_F(Click, ConfirmationAsksFirstAndNoRunsNothing) {
       // returns at once and opens nothing more.
       secondClick = b->OnClick(0, 0);
       if (c.key == 'N') {
-        ::SendMessageA(::GetDlgItem(d, IDCANCEL), BM_CLICK, 0, 0);
+        testing_support::Perform(d, testing_support::Gesture::kClickCancel);
       } else {
         PressKey(d, c.key);
       }

@@ -8,17 +8,24 @@
 #include <string>
 #include <vector>
 
-#include "support/dialog_driver.h"
+#include "support/input.h"
 #include "support/memory_stream.h"
+#include "support/owners.h"
 #include "support/process.h"
 
 using testing_support::BesideExe;
-using testing_support::PumpMessages;
+using testing_support::ChildProcess;
+using testing_support::PumpUntil;
+using testing_support::TempFile;
+using testing_support::UniqueWindow;
 
 namespace {
 
+constexpr DWORD kStartWithin = 20000;
+
 struct Veto {
   int queries = 0;
+  bool ended = false;  // WM_ENDSESSION arrived: the vetoed end is over
 };
 Veto g_veto;
 
@@ -27,20 +34,24 @@ LRESULT CALLBACK VetoProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     ++g_veto.queries;
     return FALSE;
   }
+  if (message == WM_ENDSESSION) {
+    g_veto.ended = true;
+    return 0;
+  }
   return ::DefWindowProcA(window, message, wParam, lParam);
 }
 
-HWND CreateVetoWindow() {
+UniqueWindow CreateVetoWindow() {
   WNDCLASSA wc{};
   wc.lpfnWndProc = VetoProc;
   wc.hInstance = ::GetModuleHandleA(nullptr);
   wc.lpszClassName = "SombrelTestVeto";
   ::RegisterClassA(&wc);
-  return ::CreateWindowExA(0, wc.lpszClassName, "veto", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance,
-                           nullptr);
+  return UniqueWindow(::CreateWindowExA(0, wc.lpszClassName, "veto", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                        wc.hInstance, nullptr));
 }
 
-std::string WriteSettings(DWORD actions) {
+std::vector<uint8_t> Settings(DWORD actions) {
   std::vector<unsigned char> s;
   testing_support::PutU32(s, 4);
   testing_support::PutU32(s, actions);
@@ -48,23 +59,7 @@ std::string WriteSettings(DWORD actions) {
   testing_support::PutText(s, "", 260);
   testing_support::PutText(s, "", 260);
   testing_support::PutU16(s, 0);
-  char dir[MAX_PATH];
-  ::GetTempPathA(sizeof(dir), dir);
-  std::string path = std::string(dir) + "sombrel_e2e.dat";
-  HANDLE f = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  DWORD written = 0;
-  ::WriteFile(f, s.data(), static_cast<DWORD>(s.size()), &written, nullptr);
-  ::CloseHandle(f);
-  return path;
-}
-
-// Waits, pumping our own messages, until the bar's window exists.
-HWND WaitForBar(DWORD ms) {
-  for (DWORD waited = 0; waited < ms; waited += 50) {
-    if (HWND bar = ::FindWindowA("QelBarDemoWindow", nullptr)) return bar;
-    PumpMessages(50);
-  }
-  return nullptr;
+  return s;
 }
 
 struct PanelSearch {
@@ -85,15 +80,11 @@ BOOL CALLBACK FindPanel(HWND window, LPARAM param) {
   return TRUE;
 }
 
-// The bar's shutdown panel once it shows.
-HWND WaitForPanel(DWORD process, DWORD ms) {
-  for (DWORD waited = 0; waited < ms; waited += 50) {
-    PanelSearch search = {process, nullptr};
-    ::EnumWindows(FindPanel, reinterpret_cast<LPARAM>(&search));
-    if (search.found) return search.found;
-    PumpMessages(50);
-  }
-  return nullptr;
+// The program's visible dialog: the bar's shutdown panel once it shows.
+HWND FindDialogOf(DWORD process) {
+  PanelSearch search = {process, nullptr};
+  ::EnumWindows(FindPanel, reinterpret_cast<LPARAM>(&search));
+  return search.found;
 }
 
 }  // namespace
@@ -110,46 +101,36 @@ TEST(EndSession, AClickInTheBarAsksTheSessionToEnd) {
       // Several actions: the panel opens and a letter key chooses.
       {"restart from the panel", 0x9F, 'R'},
   };
-  HWND veto = CreateVetoWindow();
+  UniqueWindow veto = CreateVetoWindow();
   ASSERT_NE(veto, nullptr);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     g_veto = {};
-    std::string settings = WriteSettings(c.action);
-    STARTUPINFOA si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    std::string line = "\"" + BesideExe("qelbar.exe") + "\" --settings \"" + settings + "\"";
-    std::vector<char> cmd(line.begin(), line.end());
-    cmd.push_back('\0');
-    ASSERT_TRUE(::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    TempFile settings(Settings(c.action), "sombrel_e2e.dat");
+    ChildProcess bar("\"" + BesideExe("qelbar.exe") + "\" --settings \"" + settings.path() + "\"");
+    ASSERT_TRUE(bar.started());
 
-    HWND bar = WaitForBar(20000);
-    ASSERT_NE(bar, nullptr);
-    ::PostMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(12, 12));
-    ::PostMessageA(bar, WM_LBUTTONUP, 0, MAKELPARAM(12, 12));
+    HWND barWindow = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (barWindow = ::FindWindowA("QelBarDemoWindow", nullptr)) != nullptr; },
+                          kStartWithin));
+    ::PostMessageA(barWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(12, 12));
+    ::PostMessageA(barWindow, WM_LBUTTONUP, 0, MAKELPARAM(12, 12));
     if (c.panelKey) {
-      HWND panel = WaitForPanel(pi.dwProcessId, 20000);
-      ASSERT_NE(panel, nullptr);
+      HWND panel = nullptr;
+      ASSERT_TRUE(PumpUntil([&] { return (panel = FindDialogOf(bar.id())) != nullptr; }, kStartWithin));
       // The key goes to the focused (first) button, which hands letters to the panel.
       HWND first = ::GetWindow(panel, GW_CHILD);
       ASSERT_NE(first, nullptr);
       const UINT scan = ::MapVirtualKeyA(c.panelKey, MAPVK_VK_TO_VSC);
       ::PostMessageA(first, WM_KEYDOWN, c.panelKey, 1 | (scan << 16));
     }
-    for (int waited = 0; waited < 20000 && g_veto.queries == 0; waited += 50) PumpMessages(50);
-
-    EXPECT_GE(g_veto.queries, 1);
+    EXPECT_TRUE(PumpUntil([] { return g_veto.queries > 0; }, kStartWithin));
+    // The vetoed end is over once the session is told it goes on.
+    EXPECT_TRUE(PumpUntil([] { return g_veto.ended; }, kStartWithin));
 
     // The session goes on: the bar is still there and closes normally.
-    EXPECT_TRUE(::IsWindow(bar));
-    ::PostMessageA(bar, WM_CLOSE, 0, 0);
-    if (::WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0) ::TerminateProcess(pi.hProcess, 1);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
-    ::DeleteFileA(settings.c_str());
-    // Let the veto's aftermath (WM_ENDSESSION with FALSE) settle.
-    PumpMessages(300);
+    EXPECT_TRUE(::IsWindow(barWindow));
+    ::PostMessageA(barWindow, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(bar.WaitForExit(10000));
   }
-  ::DestroyWindow(veto);
 }

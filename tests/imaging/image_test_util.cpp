@@ -26,19 +26,6 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
   return bytes;
 }
 
-TempFile::TempFile(const std::vector<uint8_t>& bytes) {
-  char dir[MAX_PATH] = {}, name[MAX_PATH] = {};
-  ::GetTempPathA(MAX_PATH, dir);
-  ::GetTempFileNameA(dir, "img", 0, name);
-  path_ = name;
-  if (FILE* f = std::fopen(name, "wb")) {
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-  }
-}
-
-TempFile::~TempFile() { ::DeleteFileA(path_.c_str()); }
-
 bool MakeImage(sombrel::CImage* image, int width, int height, const std::vector<uint32_t>& argb) {
   char dir[MAX_PATH] = {}, name[MAX_PATH] = {};
   ::GetTempPathA(MAX_PATH, dir);

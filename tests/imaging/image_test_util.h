@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "imaging/image.h"
+#include "support/owners.h"
 
 namespace imaging_test {
 
@@ -22,18 +23,7 @@ constexpr int kMissingResource = 9699;
 std::string Fixture(const char* name);
 std::vector<uint8_t> ReadFile(const std::string& path);
 
-// A scratch file holding the given bytes, removed when the object goes.
-class TempFile {
- public:
-  explicit TempFile(const std::vector<uint8_t>& bytes);
-  ~TempFile();
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-  const char* path() const { return path_.c_str(); }
-
- private:
-  std::string path_;
-};
+using testing_support::TempFile;
 
 // An image of straight-alpha pixels 0xAARRGGBB, top-down rows, made by
 // writing a PNG with WIC and loading it.

@@ -163,7 +163,7 @@ TEST(Panel, TheCloseCommandCancels) {
   panel.SetActions(kThree);
   DialogDriver driver([&](int) {
     HWND d = FindThreadDialog();
-    if (d) ::PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (d) testing_support::Perform(d, testing_support::Gesture::kCloseBox);
     return d != nullptr;
   });
   EXPECT_EQ(panel.DoModal(nullptr, PluginModule()), IDCANCEL);

@@ -18,7 +18,9 @@ using sombrel::RunConfirmation;
 using testing_support::ControlText;
 using testing_support::DialogDriver;
 using testing_support::FindThreadDialog;
+using testing_support::Gesture;
 using testing_support::LoadTestModule;
+using testing_support::Perform;
 using testing_support::PressKey;
 
 namespace {
@@ -28,11 +30,9 @@ constexpr const char* kShutDownQuestion = "Are you sure you want to shut down?";
 
 // ---------------------------------------------------------------- answers
 
-enum class Answer { kEnter, kClickYes, kClickNo, kEscape, kCloseBox };
-
 struct AnswerCase {
   const char* name;
-  Answer answer;
+  Gesture answer;
   int expected;
 };
 
@@ -43,13 +43,7 @@ TEST_P(ConfirmAnswerTest, YesGivesOneEverythingElseTwo) {
   DialogDriver driver([&](int) {
     HWND d = FindThreadDialog();
     if (!d) return false;
-    switch (c.answer) {
-      case Answer::kEnter: PressKey(d, VK_RETURN); break;
-      case Answer::kClickYes: ::SendMessageA(::GetDlgItem(d, IDOK), BM_CLICK, 0, 0); break;
-      case Answer::kClickNo: ::SendMessageA(::GetDlgItem(d, IDCANCEL), BM_CLICK, 0, 0); break;
-      case Answer::kEscape: PressKey(d, VK_ESCAPE); break;
-      case Answer::kCloseBox: ::PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); break;
-    }
+    Perform(d, c.answer);
     return true;
   });
   CAskShutdownDlg dialog;
@@ -59,11 +53,11 @@ TEST_P(ConfirmAnswerTest, YesGivesOneEverythingElseTwo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ConfirmAnswerTest,
-                         ::testing::Values(AnswerCase{"Enter", Answer::kEnter, IDOK},
-                                           AnswerCase{"Yes", Answer::kClickYes, IDOK},
-                                           AnswerCase{"No", Answer::kClickNo, IDCANCEL},
-                                           AnswerCase{"Escape", Answer::kEscape, IDCANCEL},
-                                           AnswerCase{"CloseBox", Answer::kCloseBox, IDCANCEL}),
+                         ::testing::Values(AnswerCase{"Enter", Gesture::kEnter, IDOK},
+                                           AnswerCase{"Yes", Gesture::kClickOk, IDOK},
+                                           AnswerCase{"No", Gesture::kClickCancel, IDCANCEL},
+                                           AnswerCase{"Escape", Gesture::kEscape, IDCANCEL},
+                                           AnswerCase{"CloseBox", Gesture::kCloseBox, IDCANCEL}),
                          [](const ::testing::TestParamInfo<AnswerCase>& info) {
                            return std::string(info.param.name);
                          });

@@ -79,7 +79,7 @@ class SkinsFolder : public ::testing::Test {
     ::SendMessageA(combo, CB_SETCURSEL, i, 0);
     ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1029, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
   }
-  static void Press(HWND dialog, int id) { ::SendMessageA(::GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+  static void Press(HWND dialog, int id) { testing_support::ClickButton(dialog, id); }
 
   static std::string root_;
 };
@@ -240,9 +240,9 @@ DialogDriver EditAndEnd(int button) {
   return DialogDriver([button](int) {
     HWND d = FindThreadDialog();
     if (!d) return false;
-    ::SendMessageA(::GetDlgItem(d, 1011), BM_CLICK, 0, 0);
+    testing_support::ClickButton(d, 1011);
     ::SendDlgItemMessageA(d, 1033, HKM_SETHOTKEY, 0x0253, 0);
-    ::SendMessageA(::GetDlgItem(d, button), BM_CLICK, 0, 0);
+    testing_support::ClickButton(d, button);
     return true;
   });
 }
@@ -336,7 +336,7 @@ TEST(SettingsFlows, NoClickIsCarriedOutWhileTheSettingsAreOpen) {
     // The bound hot key typed into the hot-key box reaches the bar as a click.
     wasBusy = b->busy();
     clickDuringSettings = b->OnClick(0, 0);
-    ::SendMessageA(::GetDlgItem(d, IDCANCEL), BM_CLICK, 0, 0);
+    testing_support::Perform(d, testing_support::Gesture::kClickCancel);
     return true;
   });
   EXPECT_EQ(b->ExecCommand(1), S_OK);

@@ -80,6 +80,18 @@ void PressKey(HWND dialog, UINT vk) {
   ::PostMessageA(target, WM_KEYUP, vk, 1 | (scan << 16) | (1u << 30) | (1u << 31));
 }
 
+void Perform(HWND dialog, Gesture gesture) {
+  switch (gesture) {
+    case Gesture::kEnter: PressKey(dialog, VK_RETURN); break;
+    case Gesture::kClickOk: ClickButton(dialog, IDOK); break;
+    case Gesture::kClickCancel: ClickButton(dialog, IDCANCEL); break;
+    case Gesture::kEscape: PressKey(dialog, VK_ESCAPE); break;
+    case Gesture::kCloseBox: ::PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+  }
+}
+
+void ClickButton(HWND dialog, int id) { ::SendMessageA(::GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
 void PumpMessages(DWORD ms) {
   PumpUntil([] { return false; }, ms);
 }

@@ -49,6 +49,14 @@ std::string ClassOf(HWND window);
 // (or to the dialog), key down then key up.
 void PressKey(HWND dialog, UINT vk);
 
+// The ways a user answers a dialog: Enter and Escape as keys, a click on OK
+// (Yes) or Cancel (No), and the close box of the caption.
+enum class Gesture { kEnter, kClickOk, kClickCancel, kEscape, kCloseBox };
+void Perform(HWND dialog, Gesture gesture);
+
+// A click on a dialog's button, with the notification the dialog expects.
+void ClickButton(HWND dialog, int id);
+
 // Pumps this thread's messages for the given time.
 void PumpMessages(DWORD ms);
 

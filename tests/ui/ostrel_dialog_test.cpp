@@ -15,9 +15,12 @@
 
 using sombrel::COstrelDialog;
 using sombrel::PluginModule;
+using testing_support::ClickButton;
 using testing_support::DialogDriver;
 using testing_support::FindThreadDialog;
+using testing_support::Gesture;
 using testing_support::LoadTestModule;
+using testing_support::Perform;
 using testing_support::PressKey;
 using testing_support::WindowText;
 
@@ -69,8 +72,6 @@ class ProbeDialog : public COstrelDialog {
     return COstrelDialog::OnMessage(message, wParam, lParam, handled);
   }
 };
-
-void Click(HWND dialog, int id) { ::SendMessageA(::GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
 
 // ---------------------------------------------------------------- templates
 
@@ -134,8 +135,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------- ending
 
-enum class Gesture { kEnter, kClickOk, kEscape, kClickCancel, kCloseBox };
-
 struct EndCase {
   const char* name;
   int okAnswer;
@@ -151,13 +150,7 @@ TEST_P(DialogEndTest, EndsWithTheCodeOfTheGesture) {
   DialogDriver driver([&](int) {
     HWND d = FindThreadDialog();
     if (!d) return false;
-    switch (c.gesture) {
-      case Gesture::kEnter: PressKey(d, VK_RETURN); break;
-      case Gesture::kClickOk: Click(d, IDOK); break;
-      case Gesture::kEscape: PressKey(d, VK_ESCAPE); break;
-      case Gesture::kClickCancel: Click(d, IDCANCEL); break;
-      case Gesture::kCloseBox: ::PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); break;
-    }
+    Perform(d, c.gesture);
     return true;
   });
   ProbeDialog dialog;
@@ -187,9 +180,9 @@ TEST(DialogBase, RefusingOkKeepsTheDialogOpenAndOtherIdsReachOnCommand) {
     HWND d = FindThreadDialog();
     if (!d) return false;
     switch (step++) {
-      case 0: PressKey(d, VK_RETURN); return false;
-      case 1: Click(d, IDOK); return false;
-      case 2: Click(d, IDC_OTHER_BUTTON); return false;
+      case 0: Perform(d, Gesture::kEnter); return false;
+      case 1: Perform(d, Gesture::kClickOk); return false;
+      case 2: ClickButton(d, IDC_OTHER_BUTTON); return false;
       default:
         openAfterOk = ::IsWindow(d) && ::IsWindowVisible(d);
         PressKey(d, VK_ESCAPE);
