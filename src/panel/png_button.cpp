@@ -134,7 +134,12 @@ LRESULT CPngButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       // release causes is not taken for a lost press.
       mouseDown_ = 0;
       ::ReleaseCapture();
-      if (state_ == kStatePressed) {
+      // The release point decides, not the look: the move that carried the
+      // cursor off may come in the same burst as the release.
+      POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      RECT client{};
+      ::GetClientRect(window, &client);
+      if (state_ == kStatePressed && ::PtInRect(&client, point)) {
         Notify();
         if (!StillBound(window)) return 0;
       }
@@ -170,7 +175,9 @@ void CPngButton::OnMouseMove(LPARAM lParam) {
     ::SetTimer(window_, kHoverTimer, kHoverInterval, &CPngButton::HoverTimerProc);
   }
   if (!mouseDown_ && state_ != kStateHot) SetState(kStateHot);
+  // Held down, the captured button sees the cursor leave at once.
   if (mouseDown_ && inside && state_ != kStatePressed) SetState(kStatePressed);
+  if (mouseDown_ && !inside && state_ != kStateHot) SetState(kStateHot);
 }
 
 void CPngButton::OnMouseLeave() {

@@ -188,6 +188,31 @@ TEST_F(PngButtonTest, PressDragOffAndReleaseOutsideSendsNothing) {
   EXPECT_TRUE(Commands().empty());
 }
 
+// The quick gesture: the cursor leaves and the button goes up in one burst
+// of input, before any hover poll could notice.
+TEST_F(PngButtonTest, PressDragOffAndReleaseAtOnceSendsNothing) {
+  CPngButton* button = Make(kLogOff);
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(Hover(button));
+  LeftButton(true);
+  ASSERT_TRUE(PumpUntil([&] { return button->state() == kStatePressed && button->mouseDown(); }, kWait));
+
+  const int screenW = ::GetSystemMetrics(SM_CXSCREEN), screenH = ::GetSystemMetrics(SM_CYSCREEN);
+  INPUT input[2] = {};
+  input[0].type = INPUT_MOUSE;
+  input[0].mi.dx = kFarAway.x * 65535 / (screenW - 1);
+  input[0].mi.dy = kFarAway.y * 65535 / (screenH - 1);
+  input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  input[1].type = INPUT_MOUSE;
+  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  ASSERT_EQ(::SendInput(2, input, sizeof(INPUT)), 2u);
+
+  EXPECT_TRUE(PumpUntil([&] { return !button->mouseDown(); }, kWait));
+  testing_support::PumpMessages(100);
+  EXPECT_TRUE(Commands().empty()) << "released outside the button";
+  EXPECT_EQ(button->state(), kStateNormal);
+}
+
 TEST_F(PngButtonTest, CaptureTakenAwayWhileHeldEndsThePress) {
   CPngButton* button = Make(kLogOff);
   ASSERT_NE(button, nullptr);
