@@ -27,6 +27,27 @@ HICON BuiltInIcon(int size) {
       ::LoadImageA(PluginModule(), MAKEINTRESOURCEA(IDI_BUTTON), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
 }
 
+// The location split into its file, environment variables expanded, and
+// its index.
+int SplitLocation(const char* location, char (&file)[MAX_PATH]) {
+  char copy[MAX_PATH];
+  CopyText(copy, location);
+  const int index = ::PathParseIconLocationA(copy);
+  const DWORD n = ::ExpandEnvironmentStringsA(copy, file, sizeof(file));
+  if (n == 0 || n > sizeof(file)) CopyText(file, copy);
+  return index;
+}
+
+// The plug-in's own icon by position, by id, or as ",2": older versions
+// answered that form as the default, and hosts have saved it.
+bool NamesBuiltInIcon(const char* location) {
+  char file[MAX_PATH];
+  const int index = SplitLocation(location, file);
+  char own[MAX_PATH] = "";
+  if (!::GetModuleFileNameA(PluginModule(), own, sizeof(own))) return false;
+  return lstrcmpiA(file, own) == 0 && (index == 0 || index == 2 || index == -IDI_BUTTON);
+}
+
 }  // namespace
 
 HRESULT CShutdownBtn::Paint(HDC dc, const POINT* origin, UINT_PTR) {
@@ -63,7 +84,7 @@ bool CShutdownBtn::LoadPngIcon() {
 
 HICON CShutdownBtn::BuildIcon(int size) const {
   HICON icon = nullptr;
-  if (iconLocation_[0]) {
+  if (iconLocation_[0] && !NamesBuiltInIcon(iconLocation_)) {
     char file[260];
     CopyText(file, iconLocation_);
     const int index = ::PathParseIconLocationA(file);
@@ -92,20 +113,22 @@ HICON CShutdownBtn::GetHostIcon() {
 HICON CShutdownBtn::GetLargeIcon() {
   if (png_) return PngMarker();
   if (largeIcon_) return largeIcon_.get();
-  if (!iconLocation_[0]) {
+  if (!iconLocation_[0] || NamesBuiltInIcon(iconLocation_)) {
     largeIcon_.reset(BuiltInIcon(32));
     return largeIcon_.get();
   }
-  char file[260];
-  CopyText(file, iconLocation_);
-  const int index = ::PathParseIconLocationA(file);
+  char file[MAX_PATH];
+  const int index = SplitLocation(iconLocation_, file);
   UniqueIcon large, small;
   const UINT count = ::ExtractIconExA(file, index, large.put(), small.put(), 1);
   // UINT_MAX is a failure too (a missing file), with handles not to be trusted.
   if (count == 0 || count == UINT_MAX) {
     large.release();
     small.release();
-    return GetHostIcon();
+    // An icon of its own rather than the host-size one, which the next size
+    // change destroys while the host may still hold it.
+    largeIcon_.reset(BuildIcon(32));
+    return largeIcon_.get();
   }
   largeIcon_ = large ? std::move(large) : std::move(small);
   return largeIcon_.get();

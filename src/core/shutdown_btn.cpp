@@ -9,6 +9,7 @@
 #include "power/ask_shutdown_dlg.h"
 #include "power/execute_action.h"
 #include "power/shutdown_action.h"
+#include "res/resource.h"
 #include "settings/hotkey_ctl.h"
 #include "settings/shutdown_prop_dlg.h"
 #include "ui/module_version.h"
@@ -193,7 +194,9 @@ HRESULT CShutdownBtn::OnClick(UINT_PTR, UINT_PTR) {
 
   int offered = 0;
   for (DWORD bits = actions_ & kActionFlags; bits; bits &= bits - 1) ++offered;
-  const DWORD single = actions_ & ~static_cast<DWORD>(kAskConfirmation | kCancel);
+  // The one offered action: bits no action stands for (a damaged or newer
+  // stream) are not part of it.
+  const DWORD single = actions_ & kActionFlags;
   DWORD chosen = 0;
   bool haveChoice = false;
   if (offered >= 2) {
@@ -241,8 +244,10 @@ HRESULT CShutdownBtn::GetDefaultIcon(char* buffer260) {
   }
   char path[MAX_PATH] = "";
   ::GetModuleFileNameA(PluginModule(), path, sizeof(path));
-  char location[MAX_PATH + 3];
-  ::wsprintfA(location, "%s,2", path);
+  // Named by its resource id, which stays right whatever other icons the
+  // file may carry.
+  char location[MAX_PATH + 16];
+  ::wsprintfA(location, "%s,-%d", path, IDI_BUTTON);
   CopyText(buffer260, 260, location);
   return S_OK;
 }

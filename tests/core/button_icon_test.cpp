@@ -9,6 +9,7 @@
 #include "support/host_double.h"
 #include "support/process.h"
 #include "support/screen.h"
+#include "ui/plugin_module.h"
 
 using sombrel::CShutdownBtn;
 using testing_support::Canvas;
@@ -255,4 +256,94 @@ TEST(ExtractIcon, TheButtonPaintsTheLocationsIconAtTheHostSize) {
   HICON large = b->GetLargeIcon();
   ASSERT_NE(large, nullptr);
   EXPECT_NE(large, CShutdownBtn::PngMarker());
+}
+
+namespace {
+
+// Still a live icon handle: not destroyed behind the holder's back.
+bool Alive(HICON icon) {
+  ICONINFO info{};
+  if (!::GetIconInfo(icon, &info)) return false;
+  if (info.hbmColor) ::DeleteObject(info.hbmColor);
+  ::DeleteObject(info.hbmMask);
+  return true;
+}
+
+std::string Folder(std::string path) { return path.substr(0, path.find_last_of('\\')); }
+
+}  // namespace
+
+TEST(ButtonIcon, LocationsWithEnvironmentVariablesGiveBothIcons) {
+  ::SetEnvironmentVariableA("SOMBREL_ICON_DIR", Folder(Beside("icon_library.dll")).c_str());
+  HostDouble host;
+  host.iconSize = 16;
+  ButtonRef b;
+  b->SetHost(&host);
+  b->SetIcon("%SOMBREL_ICON_DIR%\\icon_library.dll,2");
+  ASSERT_TRUE(b->GetIconOfSize(16));
+  EXPECT_TRUE(Near(IconColour(b->GetHostIcon(), 16), kBlue, 4));
+  HICON large = b->GetLargeIcon();
+  ASSERT_NE(large, nullptr);
+  EXPECT_NE(large, b->GetHostIcon());
+  EXPECT_EQ(IconWidth(large), 32);
+  EXPECT_TRUE(Near(IconColour(large, 32), kBlue, 4));
+  ::SetEnvironmentVariableA("SOMBREL_ICON_DIR", nullptr);
+}
+
+TEST(ButtonIcon, TheLargeIconOutlivesChangesOfTheHostSize) {
+  // Locations the large icon's extraction cannot read: it still gets an icon
+  // of its own, not the host-size one that the next size change destroys.
+  const std::string cases[] = {
+      Beside("no_such_library.dll") + ",0",
+      Beside("icon_library.dll") + ",7",
+  };
+  for (const auto& location : cases) {
+    SCOPED_TRACE(location);
+    HostDouble host;
+    host.iconSize = 24;
+    ButtonRef b;
+    b->SetHost(&host);
+    b->SetIcon(location.c_str());
+    HICON large = nullptr;
+    ASSERT_EQ(b->GetProperty(23, 0, &large), S_OK);
+    ASSERT_NE(large, nullptr);
+    for (int size : {16, 48, 32}) {
+      host.iconSize = size;
+      ASSERT_TRUE(b->GetIconOfSize(size));
+      qel::ButtonInfo info{};
+      info.flags = qel::kInfoIcon;
+      b->GetInfo(&info);
+      EXPECT_TRUE(Alive(large)) << "after a change to " << size;
+      EXPECT_NE(info.icon, large);
+    }
+    EXPECT_EQ(b->GetLargeIcon(), large);
+    EXPECT_EQ(IconWidth(large), 32);
+  }
+}
+
+TEST(ButtonIcon, TheDefaultLocationAndTheOlderIndexTwoShowTheBuiltInIcon) {
+  char module[MAX_PATH];
+  ::GetModuleFileNameA(sombrel::PluginModule(), module, sizeof(module));
+  ButtonRef builtIn;
+  ASSERT_TRUE(builtIn->GetIconOfSize(32));
+  const COLORREF expected = IconColour(builtIn->GetHostIcon(), 32);
+  const COLORREF expectedLarge = IconColour(builtIn->GetLargeIcon(), 32);
+
+  char defaultLocation[260];
+  builtIn->GetDefaultIcon(defaultLocation);
+  for (const std::string& location : {std::string(defaultLocation), std::string(module) + ",2",
+                                      std::string(module) + ",0"}) {
+    SCOPED_TRACE(location);
+    ButtonRef b;
+    b->SetIcon(location.c_str());
+    ASSERT_TRUE(b->GetIconOfSize(32));
+    EXPECT_EQ(IconColour(b->GetHostIcon(), 32), expected);
+    HICON large = b->GetLargeIcon();
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(IconWidth(large), 32);
+    EXPECT_EQ(IconColour(large, 32), expectedLarge);
+    char shown[260];
+    b->GetDefaultIcon(shown);
+    EXPECT_EQ(location, shown) << "the stored location is kept as it is";
+  }
 }

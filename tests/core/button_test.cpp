@@ -2,6 +2,8 @@
 // its properties.
 #include <gtest/gtest.h>
 #include <objbase.h>
+#include <shellapi.h>
+#include <shlwapi.h>
 
 #include <cstring>
 #include <string>
@@ -307,13 +309,22 @@ TEST(ButtonProperties, Table) {
   ::CoTaskMemFree(copy);
 }
 
-TEST(ButtonDefaultIcon, LibraryPathWithIndexTwoOrTheLocation) {
+TEST(ButtonDefaultIcon, LibraryPathWithTheIconsIdOrTheLocation) {
   ButtonRef b;
   char buffer[260];
   char module[MAX_PATH];
   ::GetModuleFileNameA(sombrel::PluginModule(), module, sizeof(module));
   EXPECT_EQ(b->GetDefaultIcon(buffer), S_OK);
-  EXPECT_EQ(std::string(buffer), std::string(module) + ",2");
+  EXPECT_EQ(std::string(buffer), std::string(module) + ",-1009");
+  // An icon picker given that location finds the icon.
+  char file[260];
+  lstrcpyA(file, buffer);
+  const int index = ::PathParseIconLocationA(file);
+  HICON large = nullptr, small = nullptr;
+  EXPECT_GE(::ExtractIconExA(file, index, &large, &small, 1), 1u);
+  EXPECT_NE(large, nullptr);
+  if (large) ::DestroyIcon(large);
+  if (small) ::DestroyIcon(small);
   b->SetIcon("D:\\pictures\\power.PNG");
   b->GetDefaultIcon(buffer);
   EXPECT_STREQ(buffer, "D:\\pictures\\power.PNG");

@@ -97,6 +97,12 @@ TEST_F(Click, SingleActionsRunAtOnceAndNewChoicesAreSavedFirst) {
       {"no action", 0x00, 0x02, {}, 0x02},
       {"only the option", 0x20, 0x02, {}, 0x02},
       {"only Cancel", 0x40, 0x02, {}, 0x02},
+      // Bits no action stands for (a damaged or newer stream) do not hide
+      // the one offered action, nor go into the last action.
+      {"hibernate beside an unknown bit", 0x1010, 0x02, {{"NotifyChanged", {}}, {"SetSuspendState", {1, 0, 0}}}, 0x10},
+      {"restart beside Cancel and unknown bits", 0x80000144u, 0x02,
+       {{"NotifyChanged", {}}, {"ExitWindowsEx", {2, kPlanned}}}, 0x04},
+      {"only unknown bits", 0x300, 0x02, {}, 0x02},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,8 +129,11 @@ TEST_F(Click, ConfirmationAsksFirstAndNoRunsNothing) {
     UINT key;
     DWORD lastAction;
     std::vector<testing_support::HostCall> calls;
+    DWORD actions = 0x22;
   } cases[] = {
       {"Yes", VK_RETURN, 0x02, {{"GetParentWindow", {}}, {"ExitWindowsEx", {9, kPlanned}}}},
+      {"Yes beside an unknown bit", VK_RETURN, 0x02, {{"GetParentWindow", {}}, {"ExitWindowsEx", {9, kPlanned}}},
+       0x10022},
       {"Yes to a new choice", VK_RETURN, 0x04,
        {{"GetParentWindow", {}}, {"NotifyChanged", {}}, {"ExitWindowsEx", {9, kPlanned}}}},
       {"No", 'N', 0x04, {{"GetParentWindow", {}}}},
@@ -132,7 +141,7 @@ TEST_F(Click, ConfirmationAsksFirstAndNoRunsNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    CShutdownBtn* b = Button(0x22, c.lastAction);
+    CShutdownBtn* b = Button(c.actions, c.lastAction);
     std::string question;
     int secondClick = -1;
     DialogDriver driver([&](int) {
