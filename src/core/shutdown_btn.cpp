@@ -19,19 +19,41 @@
 namespace sombrel {
 namespace {
 
-// Reads what the stream has, up to size bytes; what is not read keeps its
-// value, so short and truncated streams leave the rest as it was.
-void ReadField(IStream* stream, void* field, ULONG size) {
-  ULONG read = 0;
-  stream->Read(field, size, &read);
-}
+// Reads the saved fields in order. A failed or short read is the end of
+// the stream: only bytes the stream said it returned are taken, and no field
+// after it is read, so a later field never takes bytes meant for an earlier
+// one and the fields not reached keep their values.
+class FieldReader {
+ public:
+  explicit FieldReader(IStream* stream) : stream_(stream) {}
 
-// A 260-byte text from a stream may carry no terminator: cut it to the field
-// so nothing later reads past it.
-void ReadTextField(IStream* stream, char (&field)[260]) {
-  ReadField(stream, field, sizeof(field));
-  field[sizeof(field) - 1] = '\0';
-}
+  // Bytes taken into field, at most size (which fits the text field).
+  ULONG Read(void* field, ULONG size) {
+    if (ended_) return 0;
+    unsigned char local[260] = {};
+    if (size > sizeof(local)) size = sizeof(local);
+    ULONG read = 0;
+    const HRESULT hr = stream_->Read(local, size, &read);
+    if (FAILED(hr)) read = 0;
+    if (read > size) read = size;
+    if (read < size) ended_ = true;
+    std::memcpy(field, local, read);
+    return read;
+  }
+
+  // A text read at all replaces the whole field, cut to it: what the stream
+  // gave, and nothing left of an earlier text behind it.
+  void ReadText(char (&field)[260]) {
+    char text[260] = {};
+    if (Read(text, sizeof(text)) == 0) return;
+    text[sizeof(text) - 1] = '\0';
+    std::memcpy(field, text, sizeof(field));
+  }
+
+ private:
+  IStream* stream_;
+  bool ended_ = false;
+};
 
 void WriteTextField(IStream* stream, const char (&field)[260]) {
   // Bytes after the terminator carry no meaning and are written as zeros.
@@ -96,19 +118,21 @@ HRESULT CShutdownBtn::SaveSettings(IStream* stream) {
 
 HRESULT CShutdownBtn::LoadSettings(IStream* stream) {
   if (stream) {
+    FieldReader reader(stream);
     DWORD version = 0;  // an empty stream counts as version 0
-    ReadField(stream, &version, sizeof(version));
-    ReadField(stream, &actions_, sizeof(actions_));
-    ReadField(stream, &lastAction_, sizeof(lastAction_));
+    reader.Read(&version, sizeof(version));
+    reader.Read(&actions_, sizeof(actions_));
+    reader.Read(&lastAction_, sizeof(lastAction_));
     if (version <= 1) {
-      iconLocation_[0] = '\0';
-      skinPath_[0] = '\0';
+      // Whole fields: a later short text must not bring old bytes back.
+      std::memset(iconLocation_, 0, sizeof(iconLocation_));
+      std::memset(skinPath_, 0, sizeof(skinPath_));
     } else if (version == 2) {
-      ReadTextField(stream, iconLocation_);
+      reader.ReadText(iconLocation_);
     } else {
-      ReadTextField(stream, iconLocation_);
-      ReadTextField(stream, skinPath_);
-      ReadField(stream, &hotKey_, sizeof(hotKey_));
+      reader.ReadText(iconLocation_);
+      reader.ReadText(skinPath_);
+      reader.Read(&hotKey_, sizeof(hotKey_));
     }
   }
   if (host_) host_->SetButtonHotKey(qel::kHotKeyButton, hotKey_, 0);

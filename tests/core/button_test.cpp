@@ -174,6 +174,124 @@ TEST(ButtonStream, UnterminatedTextsAreCutToTheirField) {
   EXPECT_EQ(saved[272 + 259], 0);
 }
 
+namespace {
+
+// A stream over fixed bytes whose reads misbehave as a damaged or foreign
+// stream may: at most `chunk` bytes a call, or a failure at read number
+// `failAt` that still scribbles over the whole buffer and claims it filled it.
+class AwkwardStream : public IStream {
+ public:
+  AwkwardStream(std::vector<unsigned char> bytes, ULONG chunk, int failAt, bool overReport = false)
+      : bytes_(std::move(bytes)), chunk_(chunk), failAt_(failAt), overReport_(overReport) {}
+
+  HRESULT STDMETHODCALLTYPE Read(void* out, ULONG size, ULONG* read) override {
+    const int call = calls_++;
+    if (call == failAt_) {
+      std::memset(out, 0xCC, size);
+      if (read) *read = size;
+      return STG_E_READFAULT;
+    }
+    ULONG n = size < chunk_ ? size : chunk_;
+    if (n > bytes_.size() - at_) n = static_cast<ULONG>(bytes_.size() - at_);
+    std::memcpy(out, bytes_.data() + at_, n);
+    at_ += n;
+    if (read) *read = overReport_ ? size + 40 : n;
+    return n == size ? S_OK : S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE Commit(DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Revert() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Clone(IStream**) override { return E_NOTIMPL; }
+
+ private:
+  std::vector<unsigned char> bytes_;
+  size_t at_ = 0;
+  ULONG chunk_;
+  int failAt_;
+  bool overReport_;
+  int calls_ = 0;
+};
+
+}  // namespace
+
+TEST(ButtonStream, FailedAndShortReadsEndTheStream) {
+  const std::string longIcon = "C:\\" + std::string(150, 'i') + "\\power.ico";
+  const std::vector<unsigned char> full = FullStream(4, longIcon.c_str(), "New\\sombrelskin.ini", 0x0651);
+  struct Case {
+    const char* name;
+    AwkwardStream stream;
+    DWORD actions, lastAction;
+    std::string icon, skin;
+    WORD hotKey;
+  } cases[] = {
+      // Reads 0 to 2 are the header, 3 and 4 the texts, 5 the hot key.
+      {"fails at the icon", AwkwardStream(full, 1000, 3), 5, 4, "old.ico", "Old\\sombrelskin.ini", 0x0241},
+      {"fails at the actions", AwkwardStream(full, 1000, 1), 0xBF, 2, "old.ico", "Old\\sombrelskin.ini", 0x0241},
+      {"fails at the hot key", AwkwardStream(full, 1000, 5), 5, 4, longIcon, "New\\sombrelskin.ini", 0x0241},
+      // A failing version read is an empty stream: version 0.
+      {"fails at the version", AwkwardStream(full, 1000, 0), 0xBF, 2, "", "", 0x0241},
+      // The icon's tail never becomes the skin path.
+      {"short reads of 100 bytes", AwkwardStream(full, 100, -1), 5, 4, longIcon.substr(0, 100),
+       "Old\\sombrelskin.ini", 0x0241},
+      {"short reads of 3 bytes", AwkwardStream(full, 3, -1), 0xBF, 2, "old.ico", "Old\\sombrelskin.ini", 0x0241},
+      // More bytes claimed than asked for: only the field's worth counts.
+      {"over-reported reads", AwkwardStream(full, 1000, -1, true), 5, 4, longIcon, "New\\sombrelskin.ini", 0x0651},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ButtonRef b;
+    // The default header, and texts and a hot key to see what is kept.
+    std::vector<unsigned char> before = FullStream(4, "old.ico", "Old\\sombrelskin.ini", 0x0241);
+    before[4] = 0xBF, before[8] = 2;
+    Load(b.p, before);
+    EXPECT_EQ(b->LoadSettings(&c.stream), S_OK);
+    EXPECT_EQ(b->actions(), c.actions);
+    EXPECT_EQ(b->lastAction(), c.lastAction);
+    EXPECT_EQ(b->iconLocation(), c.icon);
+    EXPECT_EQ(b->skinPath(), c.skin);
+    EXPECT_EQ(b->hotKey(), c.hotKey);
+  }
+}
+
+TEST(ButtonStream, AShortTextLeavesNothingOfTheOldOneBehindIt) {
+  auto cut = [](std::vector<unsigned char> v, size_t n) {
+    v.resize(n);
+    return v;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::vector<unsigned char>> streams;
+  } cases[] = {
+      {"through a version 1 stream",
+       {FullStream(4, "C:\\Icons\\Power.ico"), FullStream(1), cut(FullStream(2, "D:\\"), 15)}},
+      {"straight after a full one", {FullStream(4, "C:\\Icons\\Power.ico"), cut(FullStream(2, "D:\\"), 15)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ButtonRef b;
+    for (const auto& stream : c.streams) Load(b.p, stream);
+    EXPECT_STREQ(b->iconLocation(), "D:\\");
+    auto saved = Saved(b.p);
+    std::vector<unsigned char> expected(260, 0);
+    expected[0] = 'D', expected[1] = ':', expected[2] = '\\';
+    EXPECT_EQ(std::vector<unsigned char>(saved.begin() + 12, saved.begin() + 272), expected);
+  }
+}
+
 TEST(ButtonStream, LoadBindsTheHotKeyThroughTheHost) {
   HostDouble host;
   ButtonRef b;
