@@ -90,7 +90,7 @@ void CQelHotKeyCtl::FormatValue(WORD value, char* text, int size) {
     LONG scan = static_cast<LONG>(::MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
     if (value & 0x0800) scan |= 0x100;
     char name[256] = "";
-    if (::GetKeyNameTextA(scan << 16, name, 255) <= 0 || !name[0]) ::wsprintfA(name, "#%d", key);
+    if (::GetKeyNameTextA(scan << 16, name, sizeof(name)) <= 0 || !name[0]) ::wsprintfA(name, "#%d", key);
     lstrcatA(shown, name);
   }
   CopyText(text, static_cast<size_t>(size), shown);
