@@ -388,6 +388,8 @@ TEST(ButtonInfo, FlagsInTheirOrder) {
   b->GetInfo(&info);
   EXPECT_EQ(info.width, 0xCCCCCCCCu);
   EXPECT_EQ(reinterpret_cast<UINT_PTR>(info.icon), static_cast<UINT_PTR>(0xCCCCCCCCCCCCCCCCull));
+  // The host goes first here: the button's last release must not call it.
+  b->SetHost(nullptr);
 }
 
 TEST(ButtonProperties, Table) {
