@@ -4,6 +4,7 @@
 #include <wrl/client.h>
 
 #include <cstdlib>
+#include <utility>
 
 using Microsoft::WRL::ComPtr;
 
@@ -102,6 +103,38 @@ bool SavePng(const Pixels& pixels, const std::string& path) {
   }
   if (initialized) ::CoUninitialize();
   return ok;
+}
+
+Pixels LoadPng(const std::string& path) {
+  Pixels out;
+  bool initialized = SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+  {
+    ComPtr<IWICImagingFactory> factory;
+    ComPtr<IWICBitmapDecoder> decoder;
+    ComPtr<IWICBitmapFrameDecode> frame;
+    ComPtr<IWICFormatConverter> converter;
+    wchar_t wpath[MAX_PATH];
+    ::MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wpath, MAX_PATH);
+    UINT w = 0, h = 0;
+    if (SUCCEEDED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                     IID_PPV_ARGS(&factory))) &&
+        SUCCEEDED(factory->CreateDecoderFromFilename(wpath, nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand,
+                                                     &decoder)) &&
+        SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(frame->GetSize(&w, &h)) && w > 0 && h > 0 &&
+        SUCCEEDED(factory->CreateFormatConverter(&converter)) &&
+        SUCCEEDED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone,
+                                        nullptr, 0.0, WICBitmapPaletteTypeCustom))) {
+      std::vector<uint32_t> bgra(static_cast<size_t>(w) * h);
+      if (SUCCEEDED(converter->CopyPixels(nullptr, w * 4, static_cast<UINT>(bgra.size() * 4),
+                                          reinterpret_cast<BYTE*>(bgra.data())))) {
+        out.width = static_cast<int>(w);
+        out.height = static_cast<int>(h);
+        out.bgra = std::move(bgra);
+      }
+    }
+  }
+  if (initialized) ::CoUninitialize();
+  return out;
 }
 
 bool Near(COLORREF a, COLORREF b, int tolerance) {

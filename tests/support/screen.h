@@ -43,6 +43,8 @@ Pixels CaptureWindow(HWND window);
 
 // Writes a PNG through WIC; creates no folders.
 bool SavePng(const Pixels& pixels, const std::string& path);
+// Reads a picture file through WIC; empty pixels when it cannot be decoded.
+Pixels LoadPng(const std::string& path);
 
 // Color distance check: every channel within tolerance.
 bool Near(COLORREF a, COLORREF b, int tolerance = 8);
