@@ -3,10 +3,8 @@
 // system and whole library files, so results are kept until the size or the
 // location changes.
 #include <windows.h>
-#include <shellapi.h>
 #include <shlwapi.h>
 
-#include <climits>
 #include <new>
 
 #include "core/extract_icon.h"
@@ -119,18 +117,10 @@ HICON CShutdownBtn::GetLargeIcon() {
   }
   char file[MAX_PATH];
   const int index = SplitLocation(iconLocation_, file);
-  UniqueIcon large, small;
-  const UINT count = ::ExtractIconExA(file, index, large.put(), small.put(), 1);
-  // UINT_MAX is a failure too (a missing file), with handles not to be trusted.
-  if (count == 0 || count == UINT_MAX) {
-    large.release();
-    small.release();
-    // An icon of its own rather than the host-size one, which the next size
-    // change destroys while the host may still hold it.
-    largeIcon_.reset(BuildIcon(32));
-    return largeIcon_.get();
-  }
-  largeIcon_ = large ? std::move(large) : std::move(small);
+  largeIcon_.reset(ExtractShellIcon(file, index, true));
+  // An icon of its own rather than the host-size one, which the next size
+  // change destroys while the host may still hold it.
+  if (!largeIcon_) largeIcon_.reset(BuildIcon(32));
   return largeIcon_.get();
 }
 

@@ -101,21 +101,22 @@ HICON FromResources(const char* file, int index, int size) {
   return icon;
 }
 
-HICON FromExtractIconEx(const char* file, int index, int size) {
+}  // namespace
+
+HICON ExtractShellIcon(const char* file, int index, bool preferLarge) {
   UniqueIcon large, small;
   const UINT count = ::ExtractIconExA(file, index, large.put(), small.put(), 1);
-  // UINT_MAX is a failure too, and the handles are then not to be trusted.
+  // UINT_MAX is a failure too (a missing file), and the handles are then not
+  // to be trusted.
   if (count == 0 || count == UINT_MAX) {
     large.release();
     small.release();
     return nullptr;
   }
   // The one not taken is destroyed with its holder.
-  if (size >= 32) return large ? large.release() : small.release();
+  if (preferLarge) return large ? large.release() : small.release();
   return small ? small.release() : large.release();
 }
-
-}  // namespace
 
 HICON ExtractIconOfSize(const char* file, int index, int size) {
   if (!file) return nullptr;
@@ -134,7 +135,7 @@ HICON ExtractIconOfSize(const char* file, int index, int size) {
   HICON icon = FromPrivateExtract(path, index, size);
   if (!icon) icon = FromResources(path, index, size);
   if (!icon) icon = static_cast<HICON>(::LoadImageA(nullptr, path, IMAGE_ICON, size, size, LR_LOADFROMFILE));
-  if (!icon) icon = FromExtractIconEx(path, index, size);
+  if (!icon) icon = ExtractShellIcon(path, index, size >= 32);
   return icon;
 }
 
