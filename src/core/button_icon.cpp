@@ -92,6 +92,9 @@ HICON CShutdownBtn::BuildIcon(int size) const {
   return icon;
 }
 
+// The one cache of the icon at host size, for painting and for the host
+// alike. Its size is recorded only with an icon, so it always names the size
+// of an icon that was really made.
 bool CShutdownBtn::GetIconOfSize(int size) {
   if (hostIcon_ && hostIconSize_ == size) return true;
   hostIcon_.reset(BuildIcon(size));
@@ -100,11 +103,7 @@ bool CShutdownBtn::GetIconOfSize(int size) {
 }
 
 HICON CShutdownBtn::GetHostIcon() {
-  if (!host_) return hostIcon_.get();
-  const int size = static_cast<int>(HostIconSize());
-  if (hostIcon_ && size == hostIconSize_) return hostIcon_.get();
-  hostIcon_.reset(BuildIcon(size));
-  hostIconSize_ = size;
+  if (host_) GetIconOfSize(static_cast<int>(HostIconSize()));
   return hostIcon_.get();
 }
 
