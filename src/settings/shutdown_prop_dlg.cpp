@@ -34,7 +34,7 @@ bool JoinPath(char (&out)[MAX_PATH], const char* a, const char* b) {
 
 CShutDownPropDlg::CShutDownPropDlg() : COstrelDialog(IDD_SETTINGS), preview_(kImageFormatUnknown) {}
 
-CShutDownPropDlg::~CShutDownPropDlg() { std::free(skins_); }
+CShutDownPropDlg::~CShutDownPropDlg() = default;
 
 void CShutDownPropDlg::SetSkinPath(const char* path) { CopyText(skinPath_, path); }
 
@@ -50,13 +50,9 @@ const char* CShutDownPropDlg::RelativeSkinPath(const char* fullPath) {
   return found ? found + lstrlenA("\\skins\\") : "";
 }
 
-bool CShutDownPropDlg::AppendRecord(const char* path) {
-  auto* grown = static_cast<Record*>(std::realloc(skins_, sizeof(Record) * (skinCount_ + 1)));
-  if (!grown) return false;
-  skins_ = grown;
-  CopyText(skins_[skinCount_].path, path);
-  ++skinCount_;
-  return true;
+const char* CShutDownPropDlg::skinRecord(int index) const {
+  const Record* record = skins_.Item(index);
+  return record ? record->path : "";
 }
 
 void CShutDownPropDlg::FillSkinList() {
@@ -84,9 +80,11 @@ void CShutDownPropDlg::FillSkinList() {
         char name[255] = "";
         ::GetPrivateProfileStringA("general", "Name", "", name, sizeof(name), description);
         if (!name[0]) continue;
-        if (!AppendRecord(description)) break;
+        Record record;
+        CopyText(record.path, description);
+        if (!skins_.Append(record)) break;
         item = ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-        ::SendMessageA(combo, CB_SETITEMDATA, item, skinCount_ - 1);
+        ::SendMessageA(combo, CB_SETITEMDATA, item, skins_.count() - 1);
       } while (::FindNextFileA(find.get(), &found));
     }
   }
@@ -94,8 +92,8 @@ void CShutDownPropDlg::FillSkinList() {
   SelectItemWithData(kBuiltInData);
   char current[MAX_PATH];
   if (SkinsFolder(folder) && JoinPath(current, folder, skinPath_)) {
-    for (int i = 0; i < skinCount_; ++i) {
-      if (lstrcmpiA(skins_[i].path, current) == 0) {
+    for (int i = 0; i < skins_.count(); ++i) {
+      if (lstrcmpiA(skinRecord(i), current) == 0) {
         SelectItemWithData(i);
         break;
       }
@@ -119,8 +117,8 @@ const char* CShutDownPropDlg::SelectedSkinPath() const {
   const LRESULT selected = ::SendMessageA(combo, CB_GETCURSEL, 0, 0);
   if (selected == CB_ERR) return "";
   const LRESULT data = ::SendMessageA(combo, CB_GETITEMDATA, selected, 0);
-  if (data < 0 || data >= skinCount_) return "";
-  return RelativeSkinPath(skins_[data].path);
+  if (data < 0 || data >= skins_.count()) return "";
+  return RelativeSkinPath(skinRecord(static_cast<int>(data)));
 }
 
 void CShutDownPropDlg::RenderPreview() {

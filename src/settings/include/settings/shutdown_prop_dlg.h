@@ -6,6 +6,7 @@
 
 #include "imaging/image.h"
 #include "panel/skin.h"
+#include "ui/grow_array.h"
 #include "ui/ostrel_dialog.h"
 
 namespace sombrel {
@@ -25,8 +26,9 @@ class CShutDownPropDlg : public COstrelDialog {
   WORD hotKey() const { return hotKey_; }
 
   // The skins found on disk: full paths of their description files.
-  int skinCount() const { return skinCount_; }
-  const char* skinRecord(int index) const { return skins_[index].path; }
+  int skinCount() const { return skins_.count(); }
+  // "" outside 0..skinCount() - 1.
+  const char* skinRecord(int index) const;
   const CImage& preview() const { return preview_; }
 
   // The preview's size for a skin of w x h shown in an area of aw x ah:
@@ -49,15 +51,13 @@ class CShutDownPropDlg : public COstrelDialog {
   };
 
   void FillSkinList();
-  bool AppendRecord(const char* path);
   void SelectItemWithData(LRESULT data);
   // The selected skin's relative path, or "" for the built-in skin.
   const char* SelectedSkinPath() const;
   void RenderPreview();
   void InvalidatePreview();
 
-  int skinCount_ = 0;
-  Record* skins_ = nullptr;
+  CGrowArray<Record> skins_;
   CSkin previewSkin_;
   CImage preview_;
   char skinPath_[260] = "";

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "tooltip/int_array.h"
 #include "ui/counted_string.h"
+#include "ui/grow_array.h"
 
 namespace sombrel {
 

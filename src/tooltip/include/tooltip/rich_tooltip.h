@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "tooltip/draw_markup.h"
-#include "tooltip/int_array.h"
 #include "ui/counted_string.h"
+#include "ui/grow_array.h"
 #include "ui/handle.h"
 
 namespace sombrel {

@@ -1,6 +1,7 @@
 // A growable array that never throws: growth doubles the capacity (from 1)
 // through nothrow allocation, and every index is tested against the count,
-// so a table read by a later pass can be short without anything failing.
+// so a table that comes out short (memory ran out while it was filled) is
+// read without anything failing.
 #pragma once
 #include <cstdint>
 #include <limits>
