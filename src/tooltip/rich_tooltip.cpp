@@ -95,8 +95,7 @@ CRichToolTip::CRichToolTip(HMODULE resourceModule) {
 
 int CRichToolTip::Create(HWND parent, int balloon) {
   // A second Create replaces the window rather than leaking the first.
-  if (window_ && ::IsWindow(window_)) ::DestroyWindow(window_);
-  window_ = nullptr;
+  DestroyOwnWindow();
   parentWindow_ = parent;
   HWND window = ::CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr,
                                   nullptr, markup_.resourceModule, this);
@@ -107,10 +106,8 @@ int CRichToolTip::Create(HWND parent, int balloon) {
   return 1;
 }
 
-CRichToolTip::~CRichToolTip() {
-  RemoveAllTips();
-  if (window_ && ::IsWindow(window_)) ::DestroyWindow(window_);
-}
+// The window goes last, with the binding (BoundWindow).
+CRichToolTip::~CRichToolTip() { RemoveAllTips(); }
 
 // ---------------------------------------------------------------- tools
 
@@ -290,14 +287,14 @@ void CRichToolTip::ScheduleTip(int index) {
   // tool's own tracking.
   ResolveCurrent();
   pendingTool_ = index;
-  if (window_) ::SetTimer(window_, kInitialTimer, static_cast<UINT>(initialDelay_ > 0 ? initialDelay_ : 0), nullptr);
+  if (window()) ::SetTimer(window(), kInitialTimer, static_cast<UINT>(initialDelay_ > 0 ? initialDelay_ : 0), nullptr);
 }
 
 void CRichToolTip::HideTip() {
-  if (!window_) return;
-  ::KillTimer(window_, kInitialTimer);
-  ::KillTimer(window_, kAutopopTimer);
-  ::ShowWindow(window_, SW_HIDE);
+  if (!window()) return;
+  ::KillTimer(window(), kInitialTimer);
+  ::KillTimer(window(), kAutopopTimer);
+  ::ShowWindow(window(), SW_HIDE);
 }
 
 void CRichToolTip::HandleTimer(UINT_PTR id) {
@@ -312,7 +309,7 @@ void CRichToolTip::HandleTimer(UINT_PTR id) {
     OpenTip(cursor);
     // A negative delay is no delay to wait for either.
     if (IsOpen() && autopopDelay_ > 0 && !(current_.tracking & kTrackNoAutopop))
-      ::SetTimer(window_, kAutopopTimer, static_cast<UINT>(autopopDelay_), nullptr);
+      ::SetTimer(window(), kAutopopTimer, static_cast<UINT>(autopopDelay_), nullptr);
   } else if (id == kAutopopTimer) {
     if (IsCursorOverTip() && (current_.tracking & kTrackStayOverTip)) return;
     HideTip();
@@ -346,9 +343,9 @@ int CRichToolTip::HitTest(POINT parentClientPoint) const {
 }
 
 bool CRichToolTip::IsCursorOverTip() const {
-  if (!window_ || !::IsWindow(window_) || !::IsWindowVisible(window_)) return false;
+  if (!window() || !::IsWindow(window()) || !::IsWindowVisible(window())) return false;
   POINT cursor{};
-  return ::GetCursorPos(&cursor) && ::WindowFromPoint(cursor) == window_;
+  return ::GetCursorPos(&cursor) && ::WindowFromPoint(cursor) == window();
 }
 
 }  // namespace sombrel

@@ -78,8 +78,8 @@ void CRichToolTip::OpenTip(POINT anchor) {
 }
 
 SIZE CRichToolTip::MeasureTip() {
-  RECT window{};
-  if (window_) ::GetWindowRect(window_, &window);
+  RECT placed{};
+  if (window()) ::GetWindowRect(window(), &placed);
   // Measuring draws nothing, so a one-pixel bitmap gives the screen's
   // metrics as well as one of the window's size.
   WindowDc screen(nullptr);
@@ -88,7 +88,7 @@ SIZE CRichToolTip::MeasureTip() {
   UniqueBitmap bitmap(::CreateCompatibleBitmap(screen.get(), 1, 1));
   if (!memory || !bitmap) return SIZE{};
   SelectionScope selected(memory.get(), bitmap.get());
-  const RECT rect{0, 0, window.right - window.left, window.bottom - window.top};
+  const RECT rect{0, 0, placed.right - placed.left, placed.bottom - placed.top};
   SIZE size = DrawMarkup(markup_, memory.get(), rect, current_.text.c_str(), true);
   size.cx = Clamp(size.cx, 0, kMaxTipSize);
   size.cy = Clamp(size.cy, 0, kMaxTipSize);
@@ -96,11 +96,11 @@ SIZE CRichToolTip::MeasureTip() {
 }
 
 void CRichToolTip::ShowAt(POINT anchor, int width, int height) {
-  if (!window_) return;
+  if (!window()) return;
   const RECT place = PlaceTip(anchor, width, height);
   // Two pixels more than the shape: the rounded body's region reaches one
   // pixel past its rectangle.
-  ::SetWindowPos(window_, HWND_TOPMOST, place.left, place.top, width + 2, height + 2,
+  ::SetWindowPos(window(), HWND_TOPMOST, place.left, place.top, width + 2, height + 2,
                  SWP_NOCOPYBITS | SWP_SHOWWINDOW | SWP_NOACTIVATE);
   int bodyWidth = width, bodyHeight = height;
   const bool shadow = (current_.styles & kShadow) != 0;
@@ -120,7 +120,7 @@ void CRichToolTip::ShowAt(POINT anchor, int width, int height) {
     ::CombineRgn(windowRegion.get(), shapeRegion_.get(), nullptr, RGN_COPY);
   }
   // The window owns the region once it has taken it.
-  if (::SetWindowRgn(window_, windowRegion.get(), FALSE)) windowRegion.release();
+  if (::SetWindowRgn(window(), windowRegion.get(), FALSE)) windowRegion.release();
 }
 
 RECT CRichToolTip::PlaceTip(POINT anchor, int width, int height) {
@@ -137,7 +137,7 @@ RECT CRichToolTip::PlaceTip(POINT anchor, int width, int height) {
 UniqueRegion CRichToolTip::BuildShapeRegion(int width, int height, POINT anchor) const {
   RECT r{0, 0, width, height};
   POINT apex = anchor;
-  ::MapWindowPoints(nullptr, window_, &apex, 1);
+  ::MapWindowPoints(nullptr, window(), &apex, 1);
   const int anchorHeight = ClampedMetric(kAnchorHeight);
   int base;
   if (placement_ == 0 || placement_ == 1) {
@@ -174,7 +174,7 @@ UniqueRegion CRichToolTip::BuildShapeRegion(int width, int height, POINT anchor)
 }
 
 void CRichToolTip::PaintTip() {
-  PaintScope paint(window_);
+  PaintScope paint(window());
   if (!paint.dc()) return;
   if (ValidTool(pendingTool_)) {
     shownTool_ = pendingTool_;
@@ -186,7 +186,7 @@ void CRichToolTip::PaintTip() {
     return;
   }
   RECT rect{};
-  ::GetClientRect(window_, &rect);
+  ::GetClientRect(window(), &rect);
   --rect.right;
   --rect.bottom;
   const int width = rect.right - rect.left;

@@ -1,42 +1,17 @@
-// The tip's popup window: its procedure, bound to the object through a
-// window property, and the mouse traffic it hands on to the parent.
+// The tip's popup window: its messages, and the mouse traffic it hands on to
+// the parent.
 #include "tooltip/rich_tooltip.h"
 
 #include <windowsx.h>
 
-#include "ui/window_binding.h"
-
 namespace sombrel {
-namespace {
-
-constexpr WindowBinding<CRichToolTip> kBinding("qelrichtip_this");
-
-}  // namespace
-
-LRESULT CALLBACK CRichToolTip::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-    if (auto* self = create ? static_cast<CRichToolTip*>(create->lpCreateParams) : nullptr) {
-      kBinding.Bind(window, self);
-      self->window_ = window;
-    }
-    return ::DefWindowProcA(window, message, wParam, lParam);
-  }
-  CRichToolTip* self = kBinding.Get(window);
-  if (!self || self->window_ != window) return ::DefWindowProcA(window, message, wParam, lParam);
-  return self->HandleMessage(message, wParam, lParam);
-}
 
 LRESULT CRichToolTip::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  const HWND window = window_;
+  const HWND window = this->window();
   switch (message) {
     case WM_DESTROY:
-      kBinding.Unbind(window);
       ::KillTimer(window, kInitialTimer);
       ::KillTimer(window, kAutopopTimer);
-      // Whoever destroyed the window, the object must not use the handle
-      // again: it may come back as another window's.
-      window_ = nullptr;
       return ::DefWindowProcA(window, message, wParam, lParam);
     case WM_PAINT:
       PaintTip();
@@ -77,7 +52,7 @@ LRESULT CRichToolTip::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
 void CRichToolTip::PassMouseToParent(UINT message, WPARAM wParam, LPARAM lParam, bool post) {
   if (!parentWindow_ || !::IsWindow(parentWindow_)) return;
   POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-  ::MapWindowPoints(window_, parentWindow_, &point, 1);
+  ::MapWindowPoints(window(), parentWindow_, &point, 1);
   const LPARAM moved = MAKELPARAM(static_cast<WORD>(static_cast<short>(point.x)),
                                   static_cast<WORD>(static_cast<short>(point.y)));
   if (post) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "tooltip/draw_markup.h"
+#include "ui/bound_window.h"
 #include "ui/counted_string.h"
 #include "ui/grow_array.h"
 #include "ui/handle.h"
@@ -27,7 +28,9 @@ struct ToolRecord {
   uint32_t tracking = 0;
 };
 
-class CRichToolTip {
+// The object owns its popup window: deleting it destroys the window, and a
+// window destroyed by anyone else lets go of the object.
+class CRichToolTip : public BoundWindow<CRichToolTip> {
  public:
   static constexpr char kClassName[] = "QEL_RICHTOOLTIP";
   static constexpr UINT_PTR kInitialTimer = 256;
@@ -101,7 +104,6 @@ class CRichToolTip {
   void SetMetric(int index, int value);
   void SetMaxTextWidth(int width) { markup_.maxTextWidth = width; }
 
-  HWND window() const { return window_; }
   HWND parentWindow() const { return parentWindow_; }
   HWND notifyWindow() const { return notifyWindow_; }
   HMODULE resourceModule() const { return markup_.resourceModule; }
@@ -120,7 +122,7 @@ class CRichToolTip {
   // painted) and shown (last painted).
   int pendingTool() const { return pendingTool_; }
   int shownTool() const { return shownTool_; }
-  bool IsOpen() const { return window_ && ::IsWindowVisible(window_); }
+  bool IsOpen() const { return window() && ::IsWindowVisible(window()); }
   // Of the open tip: placement after flipping, sizes, its settings.
   int placement() const { return placement_; }
   SIZE textSize() const { return textSize_; }
@@ -138,7 +140,9 @@ class CRichToolTip {
   void PaintContent(HDC dc, RECT rect);
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  friend class BoundWindow<CRichToolTip>;
+  static constexpr char kPropertyName[] = "qelrichtip_this";
+
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void PassMouseToParent(UINT message, WPARAM wParam, LPARAM lParam, bool post);
   void OnMouseMove(POINT screenPoint);
@@ -162,7 +166,6 @@ class CRichToolTip {
 
   // Settings and tables the markup layout reads and fills.
   MarkupContext markup_;
-  HWND window_ = nullptr;
   CGrowArray<ToolRecord> tools_;
   HWND notifyWindow_ = nullptr;
   HWND parentWindow_ = nullptr;
