@@ -96,6 +96,10 @@ LRESULT CALLBACK ToolHost::ToolProc(HWND window, UINT message, WPARAM wParam, LP
     if (message == WM_MOUSEMOVE) {
       msg.pt = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       ::ClientToScreen(window, &msg.pt);
+      auto& moves = g_host->moves;
+      if (moves.empty() || moves.back().point.x != msg.pt.x || moves.back().point.y != msg.pt.y) {
+        moves.push_back({static_cast<DWORD>(::GetMessageTime()), msg.pt, g_host->tip_->IsOpen()});
+      }
       // Polled as the panel's buttons do: a tip covering the tool is not a
       // leave.
       ::SetTimer(window, kLeaveTimer, 50, nullptr);
@@ -121,6 +125,24 @@ LRESULT CALLBACK ToolHost::ToolProc(HWND window, UINT message, WPARAM wParam, LP
     return 1;
   }
   return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+void ToolHost::WatchTip() {
+  HWND window = tip_->window();
+  if (!window) return;
+  tipProc_ = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ToolHost::TipProc)));
+}
+
+LRESULT CALLBACK ToolHost::TipProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!g_host || !g_host->tipProc_) return ::DefWindowProcA(window, message, wParam, lParam);
+  if (message == WM_WINDOWPOSCHANGED) {
+    const auto* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
+    if (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) {
+      g_host->tipChanges.push_back({::GetTickCount(), (pos->flags & SWP_SHOWWINDOW) != 0});
+    }
+  }
+  return ::CallWindowProcA(g_host->tipProc_, window, message, wParam, lParam);
 }
 
 POINT Offset(POINT p, int dx, int dy) { return POINT{p.x + dx, p.y + dy}; }

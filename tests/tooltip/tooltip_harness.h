@@ -33,6 +33,7 @@ class ToolHost {
   HWND AddToolWindow(const RECT& rect);
   // The tooltip that the tool windows feed; made with the panel's settings.
   CRichToolTip& tip() { return *tip_; }
+  const CRichToolTip& tip() const { return *tip_; }
   void ResetTip(std::unique_ptr<CRichToolTip> tip) { tip_ = std::move(tip); }
 
   struct Received {
@@ -43,10 +44,30 @@ class ToolHost {
   // Mouse messages that reached the parent.
   std::vector<Received> received;
 
+  struct Move {
+    DWORD time;  // the message's own time: when the cursor moved
+    POINT point;
+    bool tipOpen;  // as the move found the tip
+  };
+  // Moves that reached a tool, each at a new position (the tip ignores a
+  // repeated one).
+  std::vector<Move> moves;
+
+  struct TipChange {
+    DWORD time;
+    bool shown;
+  };
+  // When the tip's window appeared and went, as it happened.
+  std::vector<TipChange> tipChanges;
+  // Records tipChanges for the current tip.
+  void WatchTip();
+
  private:
   static LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK ToolProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK TipProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   HWND parent_ = nullptr;
+  WNDPROC tipProc_ = nullptr;
   std::unique_ptr<CRichToolTip> tip_;
 };
 

@@ -34,6 +34,7 @@ class ToolTipTest : public ::testing::Test {
     a_ = host_->AddToolWindow({20, 100, 140, 160});
     b_ = host_->AddToolWindow({140, 100, 260, 160});
     ASSERT_TRUE(tip().window());
+    host_->WatchTip();
     tip().AddTip(a_, CCountedString("<b>Alpha</b><br>The first tool"), nullptr, nullptr, 1);
     tip().AddTip(b_, CCountedString("Beta"), nullptr, nullptr, 2);
     PumpMessages(50);
@@ -44,6 +45,7 @@ class ToolTipTest : public ::testing::Test {
   }
 
   CRichToolTip& tip() { return host_->tip(); }
+  const CRichToolTip& tip() const { return host_->tip(); }
   bool Open() { return tip().IsOpen(); }
   bool Shown() { return tip().IsOpen() && tip().shownTool() >= 0; }
   // A point of the parent that no tool covers, in screen coordinates.
@@ -51,6 +53,24 @@ class ToolTipTest : public ::testing::Test {
     POINT p{300, 30};
     ::ClientToScreen(host_->parent(), &p);
     return p;
+  }
+  // Measured from the moves' own times, not from the clock of this process,
+  // so that a stall between two moves (when the tip may rightly open) is no
+  // failure: the tip opened in the pause between the last move that found it
+  // closed and the first that found it open (or the time it was seen open),
+  // and that pause must be the initial delay at least.
+  ::testing::AssertionResult OpenedOnlyAfterRest() const {
+    const DWORD seen = ::GetTickCount();
+    const auto& moves = host_->moves;
+    size_t firstOpen = 0;
+    while (firstOpen < moves.size() && !moves[firstOpen].tipOpen) ++firstOpen;
+    if (firstOpen == 0) return ::testing::AssertionFailure() << "no move found the tip closed";
+    const DWORD pause = (firstOpen < moves.size() ? moves[firstOpen].time : seen) - moves[firstOpen - 1].time;
+    // Timers and message times share the system tick; a few ms for rounding.
+    const DWORD least = static_cast<DWORD>(host_->tip().initialDelay()) - 20;
+    if (pause >= least) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "opened " << pause << " ms after move " << firstOpen - 1 << " of "
+                                         << moves.size();
   }
   bool RestUntilShown(POINT p) {
     MoveCursor(p);
@@ -65,20 +85,16 @@ class ToolTipTest : public ::testing::Test {
 // ---------------------------------------------------------------- opening
 
 TEST_F(ToolTipTest, OpensOnlyOnceTheCursorHasRestedForTheInitialDelay) {
+  // A move every 100 ms for 800 ms: each restarts the wait.
   const POINT centre = CentreOf(a_);
   MoveCursor(centre);
-  PumpMessages(300);
-  EXPECT_FALSE(Open()) << "500 ms have not passed";
-  EXPECT_EQ(tip().pendingTool(), 0);
-
-  // Each move restarts the wait: 800 ms of moving open nothing.
   for (int i = 1; i <= 8; ++i) {
-    MoveCursor(Offset(centre, i % 2 ? 3 : -3, 0));
     PumpMessages(100);
-    EXPECT_FALSE(Open()) << "move " << i;
+    MoveCursor(Offset(centre, i % 2 ? 3 : -3, 0));
   }
-
-  EXPECT_TRUE(PumpUntil([&] { return Shown(); }, 900));
+  EXPECT_TRUE(PumpUntil([&] { return Shown(); }, kOpenWithin));
+  EXPECT_GE(host_->moves.size(), 9u) << "every move reached the tool";
+  EXPECT_TRUE(OpenedOnlyAfterRest());
   EXPECT_EQ(tip().shownTool(), 0);
   EXPECT_EQ(tip().pendingTool(), -1) << "painted";
   EXPECT_EQ(tip().current().id, 1);
@@ -121,10 +137,13 @@ TEST_F(ToolTipTest, AutopopClosesAndOnlyLeavingAndRestingAgainReopens) {
   tip().SetDelay(TTDT_AUTOPOP, 800);
   const POINT centre = CentreOf(a_);
   ASSERT_TRUE(RestUntilShown(centre));
-  PumpMessages(300);
-  EXPECT_TRUE(Open()) << "800 ms have not passed";
   EXPECT_TRUE(PumpUntil([&] { return !Open(); }, 1500)) << "autopop";
   EXPECT_EQ(tip().shownTool(), 0) << "closed, not idle";
+  // From when the tip showed and went, so that a stall is no failure.
+  const auto& changes = host_->tipChanges;
+  ASSERT_GE(changes.size(), 2u);
+  ASSERT_TRUE(changes[changes.size() - 2].shown && !changes.back().shown);
+  EXPECT_GE(changes.back().time - changes[changes.size() - 2].time, 800u - 20u) << "open for the autopop delay";
 
   MoveCursor(Offset(centre, 6, 3));
   PumpMessages(900);
@@ -132,10 +151,10 @@ TEST_F(ToolTipTest, AutopopClosesAndOnlyLeavingAndRestingAgainReopens) {
 
   MoveCursor(Background());
   EXPECT_TRUE(PumpUntil([&] { return tip().shownTool() == -1; }, 1000)) << "leaving makes it idle";
+  host_->moves.clear();
   MoveCursor(centre);
-  PumpMessages(300);
-  EXPECT_FALSE(Open());
   EXPECT_TRUE(PumpUntil([&] { return Shown(); }, kOpenWithin)) << "rested again";
+  EXPECT_TRUE(OpenedOnlyAfterRest());
 }
 
 struct CloseCase {
