@@ -3,13 +3,22 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "support/dialog_driver.h"
+#include "support/dialog_layout.h"
+#include "support/process.h"
 
 using testing_support::ClassOf;
+using testing_support::DialogLayout;
+using testing_support::DialogTemplate;
+using testing_support::DrawnPicture;
+using testing_support::LayoutFaults;
+using testing_support::ParseDialogTemplate;
+using testing_support::RuntimeText;
 using testing_support::WindowText;
 
 namespace {
@@ -32,6 +41,14 @@ class Resources : public ::testing::Test {
   static HMODULE dll_;
 };
 HMODULE Resources::dll_ = nullptr;
+
+// Width and height from a PNG's header.
+SIZE PngSize(const std::vector<unsigned char>& png) {
+  auto be32 = [&](size_t at) {
+    return static_cast<LONG>((png[at] << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3]);
+  };
+  return png.size() >= 24 ? SIZE{be32(16), be32(20)} : SIZE{0, 0};
+}
 
 }  // namespace
 
@@ -84,12 +101,9 @@ TEST_F(Resources, PicturesArePngsOfTheirSize) {
     auto png = Bytes(MAKEINTRESOURCEA(row.id), "PNG");
     ASSERT_GE(png.size(), 33u);
     EXPECT_EQ(std::memcmp(png.data(), signature, 8), 0);
-    auto be32 = [&](size_t at) {
-      return static_cast<int>((png[at] << 24) | (png[at + 1] << 16) | (png[at + 2] << 8) | png[at + 3]);
-    };
     EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
-    EXPECT_EQ(be32(16), row.width);
-    EXPECT_EQ(be32(20), row.height);
+    EXPECT_EQ(PngSize(png).cx, row.width);
+    EXPECT_EQ(PngSize(png).cy, row.height);
     EXPECT_EQ(png[25], 6) << "colour type RGBA: every picture carries alpha";
   }
 }
@@ -118,12 +132,13 @@ TEST_F(Resources, ButtonIconGroupHasTwelveImages) {
 
 namespace {
 
+// What the code relies on in a template: ids, classes and styles (and the
+// English texts). Where the controls go is the layout's business, below.
 struct ControlRow {
   int id;
   const char* cls;
   const char* text;  // nullptr: not checked
   DWORD style;       // compared under kStyleMask
-  int x, y, w, h;
 };
 
 constexpr DWORD kStyleMask = WS_VISIBLE | WS_TABSTOP | WS_GROUP | 0xFFFF;
@@ -131,7 +146,6 @@ constexpr DWORD kStyleMask = WS_VISIBLE | WS_TABSTOP | WS_GROUP | 0xFFFF;
 struct DialogRow {
   int id;
   const char* caption;
-  int w, h;
   DWORD style;
   std::vector<ControlRow> controls;
 };
@@ -140,71 +154,82 @@ INT_PTR CALLBACK QuietProc(HWND, UINT message, WPARAM, LPARAM) { return message 
 
 LRESULT CALLBACK StandInProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return ::DefWindowProcA(w, m, wp, lp); }
 
-}  // namespace
-
-TEST_F(Resources, DialogTemplatesCreateWithTheirControls) {
-  // The settings template holds the hot-key control; a plain stand-in class
-  // of that name lets the template create here.
+// The settings template holds the hot-key control; a plain stand-in class
+// of that name lets the template create here.
+void RegisterHotKeyStandIn() {
   WNDCLASSA wc{};
   wc.lpfnWndProc = StandInProc;
   wc.hInstance = ::GetModuleHandleA(nullptr);
   wc.lpszClassName = "QELHOTKEY_CLASS";
   ::RegisterClassA(&wc);
+}
 
+RECT ChildRect(HWND dialog, HWND child) {
+  RECT r{};
+  ::GetWindowRect(child, &r);
+  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+int ScreenDpi() {
+  HDC screen = ::GetDC(nullptr);
+  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+  ::ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
+}  // namespace
+
+TEST_F(Resources, DialogTemplatesCreateWithTheControlsTheCodeUses) {
+  RegisterHotKeyStandIn();
   const DWORD V = WS_VISIBLE, T = WS_TABSTOP, G = WS_GROUP;
   const DialogRow dialogs[] = {
       {1006,
        "Sombrel",
-       318,
-       161,
        WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
        {
-           {-1, "Static", "Skin:", V | G | SS_CENTERIMAGE, 7, 7, 29, 12},
-           {1029, "ComboBox", nullptr, V | T | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL, 39, 7, 163, 0},
-           {1017, "Button", "Get more skins...", V | T | BS_PUSHBUTTON, 208, 7, 103, 12},
-           {-1, "Button", "Show in the select box", V | BS_GROUPBOX, 7, 24, 101, 82},
-           {1011, "Button", "Log off", V | T | BS_AUTOCHECKBOX, 15, 36, 83, 9},
-           {1007, "Button", "Turn off", V | T | BS_AUTOCHECKBOX, 15, 47, 83, 9},
-           {1008, "Button", "Restart", V | T | BS_AUTOCHECKBOX, 15, 58, 83, 9},
-           {1009, "Button", "Stand by", V | T | BS_AUTOCHECKBOX, 15, 69, 83, 9},
-           {1010, "Button", "Hibernate", V | T | BS_AUTOCHECKBOX, 15, 80, 83, 9},
-           {1012, "Button", "Switch User", V | T | BS_AUTOCHECKBOX, 15, 91, 83, 9},
-           {1005, "Button", "Always to ask confirmation", V | T | BS_AUTOCHECKBOX, 7, 110, 107, 8},
-           {-1, "Static", "Hot key:", V | G | SS_CENTERIMAGE, 7, 122, 29, 12},
-           {1033, "QELHOTKEY_CLASS", "", V | T, 43, 122, 66, 12},
-           {3, "Button", "About", V | T | BS_PUSHBUTTON, 7, 140, 50, 14},
-           {1, "Button", "OK", V | T | BS_DEFPUSHBUTTON, 206, 140, 50, 14},
-           {2, "Button", "Cancel", V | T | BS_PUSHBUTTON, 261, 140, 50, 14},
-           {1030, "Static", "", SS_BLACKFRAME, 121, 24, 190, 110},
+           {-1, "Static", "Skin:", V | G | SS_CENTERIMAGE},
+           {1029, "ComboBox", nullptr, V | T | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL},
+           {1017, "Button", "Get more skins...", V | T | BS_PUSHBUTTON},
+           {-1, "Button", "Show in the select box", V | BS_GROUPBOX},
+           {1011, "Button", "Log off", V | T | BS_AUTOCHECKBOX},
+           {1007, "Button", "Turn off", V | T | BS_AUTOCHECKBOX},
+           {1008, "Button", "Restart", V | T | BS_AUTOCHECKBOX},
+           {1009, "Button", "Stand by", V | T | BS_AUTOCHECKBOX},
+           {1010, "Button", "Hibernate", V | T | BS_AUTOCHECKBOX},
+           {1012, "Button", "Switch User", V | T | BS_AUTOCHECKBOX},
+           {1005, "Button", "Always to ask confirmation", V | T | BS_AUTOCHECKBOX},
+           {-1, "Static", "Hot key:", V | G | SS_CENTERIMAGE},
+           {1033, "QELHOTKEY_CLASS", "", V | T},
+           {3, "Button", "About", V | T | BS_PUSHBUTTON},
+           {1, "Button", "OK", V | T | BS_DEFPUSHBUTTON},
+           {2, "Button", "Cancel", V | T | BS_PUSHBUTTON},
+           {1030, "Static", "", SS_BLACKFRAME},
        }},
       {1007,
        "Exit Windows",
-       229,
-       68,
        WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_CENTER | DS_MODALFRAME | DS_SETFONT,
        {
-           {1, "Button", "Yes", V | T | BS_DEFPUSHBUTTON, 59, 47, 50, 14},
-           {2, "Button", "No", V | T | BS_PUSHBUTTON, 120, 47, 50, 14},
-           {1034, "Static", "", SS_BLACKRECT, 7, 7, 20, 20},
-           {1008, "Static", "Static", V | G | SS_LEFT, 54, 7, 168, 23},
+           {1, "Button", "Yes", V | T | BS_DEFPUSHBUTTON},
+           {2, "Button", "No", V | T | BS_PUSHBUTTON},
+           {1034, "Static", "", SS_BLACKRECT},
+           {1008, "Static", "Static", V | G | SS_LEFT},
        }},
-      {1010, "", 214, 97,
-       WS_POPUP | WS_VISIBLE | WS_SYSMENU | DS_SYSMODAL | DS_SETFONT | DS_SETFOREGROUND | DS_CENTER, {}},
+      {1010, "", WS_POPUP | WS_VISIBLE | WS_SYSMENU | DS_SYSMODAL | DS_SETFONT | DS_SETFOREGROUND | DS_CENTER, {}},
       {1036,
        "About",
-       231,
-       109,
        WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_FIXEDSYS,
        {
-           {1, "Button", "Close", V | T | BS_DEFPUSHBUTTON, 174, 88, 50, 14},
-           {1031, "Static", "", SS_BLACKFRAME, 7, 7, 41, 36},
-           {-1, "Static", "Sombrel", V | G | SS_LEFT, 54, 7, 70, 11},
-           {1032, "Static", "", V | G | SS_LEFT, 127, 7, 58, 11},
-           {-1, "Static", nullptr, V | G | SS_LEFT, 54, 18, 126, 11},
-           {-1, "Static", nullptr, V | G | SS_LEFT, 54, 40, 170, 38},
+           {1, "Button", "Close", V | T | BS_DEFPUSHBUTTON},
+           {1031, "Static", "", SS_BLACKFRAME},
+           {-1, "Static", "Sombrel", V | G | SS_LEFT},
+           {1032, "Static", "", V | G | SS_LEFT},
+           {-1, "Static", nullptr, V | G | SS_LEFT},
+           {-1, "Static", nullptr, V | G | SS_LEFT},
        }},
   };
 
+  const int dpi = ScreenDpi();
   for (const auto& d : dialogs) {
     SCOPED_TRACE(d.id);
     auto tmpl = Bytes(MAKEINTRESOURCEA(d.id), RT_DIALOG);
@@ -224,12 +249,6 @@ TEST_F(Resources, DialogTemplatesCreateWithTheirControls) {
                                                reinterpret_cast<LPCDLGTEMPLATEA>(tmpl.data()), nullptr, QuietProc, 0);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(WindowText(dialog), d.caption);
-    RECT size = {0, 0, d.w, d.h};
-    ::MapDialogRect(dialog, &size);
-    RECT client{};
-    ::GetClientRect(dialog, &client);
-    EXPECT_EQ(client.right, size.right);
-    EXPECT_EQ(client.bottom, size.bottom);
 
     // Children in Z order are the template's (tab) order.
     std::vector<HWND> children;
@@ -248,22 +267,121 @@ TEST_F(Resources, DialogTemplatesCreateWithTheirControls) {
       EXPECT_TRUE(actual & WS_CHILD);
       // Buttons and statics keep their type bits; the combo box adds its own.
       EXPECT_EQ(actual & kStyleMask, row.style & kStyleMask) << std::hex << actual;
-      // The dialog manager maps position and size separately.
-      RECT units = {row.x, row.y, row.w, row.h};
-      ::MapDialogRect(dialog, &units);
-      RECT expected = {units.left, units.top, units.left + units.right, units.top + units.bottom};
-      RECT r{};
-      ::GetWindowRect(c, &r);
-      ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
-      EXPECT_EQ(r.left, expected.left);
-      EXPECT_EQ(r.top, expected.top);
-      EXPECT_EQ(r.right, expected.right);
-      if (row.h) {  // a drop-down list sizes itself
-        EXPECT_EQ(r.bottom, expected.bottom);
-      }
+    }
+
+    // The layout checks below work out where the dialog manager puts
+    // everything, for any DPI; at this screen's DPI the real dialog manager
+    // shows that they work it out right.
+    DialogTemplate parsed;
+    ASSERT_TRUE(ParseDialogTemplate(tmpl, &parsed));
+    ASSERT_EQ(parsed.controls.size(), children.size());
+    DialogLayout layout(parsed, dpi);
+    LOGFONTA font{};
+    ::GetObjectA(reinterpret_cast<HFONT>(::SendMessageA(dialog, WM_GETFONT, 0, 0)), sizeof(font), &font);
+    EXPECT_EQ(font.lfHeight, layout.fontHeight());
+    RECT client{};
+    ::GetClientRect(dialog, &client);
+    EXPECT_EQ(client.right, layout.clientSize().cx);
+    EXPECT_EQ(client.bottom, layout.clientSize().cy);
+    for (size_t i = 0; i < children.size(); ++i) {
+      SCOPED_TRACE(parsed.controls[i].id);
+      EXPECT_EQ(parsed.controls[i].id, d.controls[i].id);
+      const RECT expected = layout.ControlRect(parsed.controls[i]);
+      const RECT actual = ChildRect(dialog, children[i]);
+      EXPECT_EQ(actual.left, expected.left);
+      EXPECT_EQ(actual.top, expected.top);
+      EXPECT_EQ(actual.right, expected.right);
+      EXPECT_EQ(actual.bottom, expected.bottom);
     }
     ::DestroyWindow(dialog);
   }
+}
+
+namespace {
+
+struct LayoutCase {
+  std::string module;  // file name beside the test
+  WORD language;
+  int dialogId;
+  DialogTemplate dialog;
+};
+
+BOOL CALLBACK CollectLanguage(HMODULE, LPCSTR, LPCSTR name, WORD language, LONG_PTR param) {
+  auto* found = reinterpret_cast<std::vector<std::pair<int, WORD>>*>(param);
+  found->push_back({static_cast<int>(reinterpret_cast<ULONG_PTR>(name)), language});
+  return TRUE;
+}
+
+BOOL CALLBACK CollectDialog(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR param) {
+  if (IS_INTRESOURCE(name)) ::EnumResourceLanguagesA(module, type, name, CollectLanguage, param);
+  return TRUE;
+}
+
+std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+// A string of the module, else of the plug-in (as the dialogs load them).
+std::wstring ModuleString(HMODULE module, HMODULE plugin, UINT id) {
+  wchar_t text[600] = L"";
+  if (!::LoadStringW(module, id, text, 600)) ::LoadStringW(plugin, id, text, 600);
+  return text;
+}
+
+}  // namespace
+
+TEST_F(Resources, DialogLayoutsHoldEveryControlAndTextAt96And144Dpi) {
+  // The pictures drawn at the hidden markers, at their own size.
+  const SIZE confirmPicture = PngSize(Bytes(MAKEINTRESOURCEA(1038), "PNG"));
+  const SIZE aboutPicture = PngSize(Bytes(MAKEINTRESOURCEA(1037), "PNG"));
+  ASSERT_GT(confirmPicture.cx, 0);
+  ASSERT_GT(aboutPicture.cx, 0);
+  auto picturesOf = [&](int dialogId) -> std::vector<DrawnPicture> {
+    switch (dialogId) {
+      case 1006: return {{1030, {0, 0}}};  // the preview is fitted into its marker
+      case 1007: return {{1034, confirmPicture}};
+      case 1036: return {{1031, aboutPicture}};
+      default: return {};
+    }
+  };
+
+  // The plug-in and every language module beside it.
+  std::vector<std::string> modules;
+  WIN32_FIND_DATAA found{};
+  HANDLE find = ::FindFirstFileA(testing_support::BesideExe("sombrel*.dll").c_str(), &found);
+  for (BOOL more = find != INVALID_HANDLE_VALUE; more; more = ::FindNextFileA(find, &found)) {
+    modules.push_back(found.cFileName);
+  }
+  if (find != INVALID_HANDLE_VALUE) ::FindClose(find);
+  ASSERT_NE(std::find(modules.begin(), modules.end(), "sombrel.dll"), modules.end());
+
+  int checked = 0;
+  for (const std::string& name : modules) {
+    SCOPED_TRACE(name);
+    HMODULE module = ::LoadLibraryExA(testing_support::BesideExe(name).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    std::vector<std::pair<int, WORD>> dialogs;
+    ::EnumResourceNamesA(module, RT_DIALOG, CollectDialog, reinterpret_cast<LONG_PTR>(&dialogs));
+    // Texts the dialogs are given at run time: every question of the
+    // confirmation, and the about box's version.
+    std::vector<RuntimeText> texts = {{1032, Wide("v" SOMBREL_VERSION_TEXT)}};
+    for (UINT question : {102u, 103u, 104u, 105u, 106u, 114u}) {
+      texts.push_back({1008, ModuleString(module, dll_, question)});
+    }
+    for (const auto& [id, language] : dialogs) {
+      SCOPED_TRACE("dialog " + std::to_string(id) + ", language " + std::to_string(language));
+      HRSRC r = ::FindResourceExA(module, RT_DIALOG, MAKEINTRESOURCEA(id), language);
+      auto* p = static_cast<const unsigned char*>(::LockResource(::LoadResource(module, r)));
+      ASSERT_NE(p, nullptr);
+      DialogTemplate dialog;
+      ASSERT_TRUE(ParseDialogTemplate(std::vector<unsigned char>(p, p + ::SizeofResource(module, r)), &dialog));
+      const std::vector<RuntimeText> given = id == 1007 || id == 1036 ? texts : std::vector<RuntimeText>{};
+      for (int dpi : {96, 144}) {
+        for (const std::string& fault : LayoutFaults(dialog, dpi, picturesOf(id), given)) ADD_FAILURE() << fault;
+      }
+      ++checked;
+    }
+    ::FreeLibrary(module);
+  }
+  EXPECT_GE(checked, 4) << "the plug-in's own four dialogs at least";
 }
 
 TEST_F(Resources, VersionIsTheProjectVersion) {
