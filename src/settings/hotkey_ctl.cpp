@@ -6,13 +6,11 @@
 
 #include "ui/handle.h"
 #include "ui/text.h"
-#include "ui/window_binding.h"
 #include "ui/window_class.h"
 
 namespace sombrel {
 namespace {
 
-constexpr WindowBinding<CQelHotKeyCtl> kBinding("qelhotkey_this");
 // The visual style's edit field: part EP_EDITTEXT, state ETS_NORMAL.
 constexpr int kEditTextPart = 1;
 constexpr int kEditNormalState = 1;
@@ -96,114 +94,119 @@ void CQelHotKeyCtl::FormatValue(WORD value, char* text, int size) {
   CopyText(text, static_cast<size_t>(size), shown);
 }
 
-CQelHotKeyCtl::CQelHotKeyCtl(HWND window) : window_(window) { CopyText(text_, "None"); }
+CQelHotKeyCtl::CQelHotKeyCtl() { CopyText(text_, "None"); }
 
-LRESULT CALLBACK CQelHotKeyCtl::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CREATE) {
-    auto* control = new (std::nothrow) CQelHotKeyCtl(window);
-    if (!control) return -1;  // no control without its object
-    kBinding.Bind(window, control);
-    return ::DefWindowProcA(window, message, wParam, lParam);
-  }
-  CQelHotKeyCtl* self = kBinding.Get(window);
-  if (!self) return ::DefWindowProcA(window, message, wParam, lParam);
+bool CQelHotKeyCtl::ObjectForCreate(HWND, const CREATESTRUCTA&, CQelHotKeyCtl** object) {
+  *object = new (std::nothrow) CQelHotKeyCtl();
+  if (!*object) return false;  // no control without its object
+  (*object)->HandToWindow();
+  return true;
+}
 
+LRESULT CQelHotKeyCtl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_DESTROY:
-      kBinding.Unbind(window);
-      delete self;
-      return ::DefWindowProcA(window, message, wParam, lParam);
-    case WM_SETFOCUS: {
-      RECT client{};
-      ::GetClientRect(window, &client);
-      ::CreateCaret(window, nullptr, 0, client.bottom - 4);
-      self->PlaceCaret();
-      ::ShowCaret(window);
+    case WM_SETFOCUS:
+      OnSetFocus();
       return 0;
-    }
     case WM_KILLFOCUS:
       ::DestroyCaret();
       return 0;
-    case WM_PAINT: {
-      PaintScope paint(window);
-      self->Paint(paint.dc());
+    case WM_PAINT:
+      OnPaint();
       return 0;
-    }
     case WM_PRINTCLIENT:
-      self->Paint(reinterpret_cast<HDC>(wParam));
+      PaintContent(reinterpret_cast<HDC>(wParam));
       return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
+    // Never passed on: Tab, Enter and Escape are keys of the combination,
+    // not the dialog's.
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      self->KeyDown(lParam);
-      self->Update();
+      OnKeyDown(lParam);
       return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-      self->KeyUp(lParam);
-      self->Update();
+      OnKeyUp(lParam);
       return 0;
     case WM_LBUTTONDOWN:
-      ::SetFocus(window);
+      ::SetFocus(window());
       return 0;
     case HKM_SETHOTKEY:
-      self->value_ = LOWORD(wParam);
-      self->Update();
+      OnSetHotKey(LOWORD(wParam));
       return 0;
     case HKM_GETHOTKEY:
-      return self->value_;
+      return value_;
     default:
-      return ::DefWindowProcA(window, message, wParam, lParam);
+      return ::DefWindowProcA(window(), message, wParam, lParam);
   }
 }
 
-void CQelHotKeyCtl::KeyDown(LPARAM lParam) {
+void CQelHotKeyCtl::OnSetFocus() {
+  RECT client{};
+  ::GetClientRect(window(), &client);
+  ::CreateCaret(window(), nullptr, 0, client.bottom - 4);
+  PlaceCaret();
+  ::ShowCaret(window());
+}
+
+void CQelHotKeyCtl::OnPaint() {
+  PaintScope paint(window());
+  PaintContent(paint.dc());
+}
+
+void CQelHotKeyCtl::OnSetHotKey(WORD value) {
+  value_ = value;
+  Update();
+}
+
+void CQelHotKeyCtl::OnKeyDown(LPARAM lParam) {
   const UINT k = KeyCode(lParam);
-  if (k == 0) return;
   if (WORD bit = ModifierBit(k)) {
     // A modifier after a complete combination starts a new one.
     if (LOBYTE(value_)) value_ = 0;
     value_ |= bit;
-    return;
+  } else if (k != 0) {
+    value_ = static_cast<WORD>((value_ & 0xF700) | (k & 0xFF));
+    if (lParam & (1 << 24)) value_ |= 0x0800;
   }
-  value_ = static_cast<WORD>((value_ & 0xF700) | (k & 0xFF));
-  if (lParam & (1 << 24)) value_ |= 0x0800;
+  Update();
 }
 
-void CQelHotKeyCtl::KeyUp(LPARAM lParam) {
+void CQelHotKeyCtl::OnKeyUp(LPARAM lParam) {
   const UINT k = KeyCode(lParam);
   // Once a main key is typed, releasing the modifiers keeps them.
   if (WORD bit = ModifierBit(k)) {
     if (!LOBYTE(value_)) value_ &= static_cast<WORD>(~bit);
   }
+  Update();
 }
 
 void CQelHotKeyCtl::Update() {
   FormatValue(value_, text_, sizeof(text_));
   PlaceCaret();
-  ::InvalidateRect(window_, nullptr, FALSE);
+  ::InvalidateRect(window(), nullptr, FALSE);
 }
 
 HFONT CQelHotKeyCtl::ParentFont() const {
-  return reinterpret_cast<HFONT>(::SendMessageA(::GetParent(window_), WM_GETFONT, 0, 0));
+  return reinterpret_cast<HFONT>(::SendMessageA(::GetParent(window()), WM_GETFONT, 0, 0));
 }
 
 void CQelHotKeyCtl::PlaceCaret() {
   RECT r{};
-  ::GetClientRect(window_, &r);
+  ::GetClientRect(window(), &r);
   r.left += 4;
   r.right -= 4;
-  WindowDc dc(window_);
+  WindowDc dc(window());
   if (!dc) return;
   SelectionScope font(dc.get(), ParentFont());
   ::DrawTextA(dc.get(), text_, -1, &r, DT_CALCRECT | DT_SINGLELINE | DT_VCENTER);
   ::SetCaretPos(r.right, 2);
 }
 
-void CQelHotKeyCtl::Paint(HDC dc) {
+void CQelHotKeyCtl::PaintContent(HDC dc) {
   RECT client{};
-  ::GetClientRect(window_, &client);
+  ::GetClientRect(window(), &client);
   Theme& theme = BoundTheme();
   HTHEME data = theme.open ? theme.open(nullptr, L"EDIT") : nullptr;
   if (data) {

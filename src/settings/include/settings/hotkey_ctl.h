@@ -5,9 +5,13 @@
 #pragma once
 #include <windows.h>
 
+#include "ui/bound_window.h"
+
 namespace sombrel {
 
-class CQelHotKeyCtl {
+// The window makes the object when it is created and deletes it when it is
+// destroyed.
+class CQelHotKeyCtl : public BoundWindow<CQelHotKeyCtl> {
  public:
   static constexpr char kClassName[] = "QELHOTKEY_CLASS";
   static constexpr WORD kWin = 0x2000;
@@ -25,17 +29,26 @@ class CQelHotKeyCtl {
   const char* text() const { return text_; }
 
  private:
-  explicit CQelHotKeyCtl(HWND window);
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  friend class BoundWindow<CQelHotKeyCtl>;
+  static constexpr char kPropertyName[] = "qelhotkey_this";
 
-  void KeyDown(LPARAM lParam);
-  void KeyUp(LPARAM lParam);
+  CQelHotKeyCtl();
+  // Dialog templates make the window; the object comes with it.
+  static bool ObjectForCreate(HWND window, const CREATESTRUCTA& create, CQelHotKeyCtl** object);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+  void OnSetFocus();
+  void OnPaint();
+  void OnKeyDown(LPARAM lParam);
+  void OnKeyUp(LPARAM lParam);
+  void OnSetHotKey(WORD value);
+
   void Update();
   void PlaceCaret();
-  void Paint(HDC dc);
+  // The one paint function: frame and text into dc, in client coordinates.
+  void PaintContent(HDC dc);
   HFONT ParentFont() const;
 
-  HWND window_;
   char text_[500];
   WORD value_ = 0;
 };
