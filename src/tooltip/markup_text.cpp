@@ -54,7 +54,10 @@ void CMarkupPass::PlaceText() {
   }
 
   const int available = Saturate(static_cast<long long>(c_.maxTextWidth) - wrapX_, 0, kMaxExtent);
-  int extents[kChunk];
+  // Wine writes one extent per byte, and a second one for every byte that
+  // is a lead byte in the process's code page when the font's code page
+  // differs: up to twice as many extents as bytes.
+  int extents[2 * kChunk];
   int fit = 0;
   SIZE size{};
   if (!::GetTextExtentExPointA(dc_, p, chunk, available, &fit, extents, &size)) {
