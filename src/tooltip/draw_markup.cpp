@@ -11,6 +11,8 @@ SIZE DrawMarkup(MarkupContext& context, HDC dc, const RECT& rect, const CCounted
   if (measure) {
     context.lineWidths.Clear();
     context.lineHeights.Clear();
+    context.linePercents.Clear();
+    context.widest = 0;
     context.tabStops.Clear();
     context.tabStops.Append(0);
   }
@@ -22,6 +24,7 @@ SIZE DrawMarkup(MarkupContext& context, HDC dc, const RECT& rect, const CCounted
     // with them, frozen.
     context.lineWidths.Clear();
     context.lineHeights.Clear();
+    context.linePercents.Clear();
     markup::CMarkupPass second(context, dc, rect, measure, false);
     result = second.Run(text);
   }

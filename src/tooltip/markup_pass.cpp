@@ -13,8 +13,10 @@ SIZE CMarkupPass::Run(const CCountedString& text) {
   currentFont_.reset();
 
   if (measure_) {
+    c_.widest = widest_;
     for (int i = 0; i < c_.lineWidths.count(); ++i) {
       int percent = percents_.At(i);
+      c_.linePercents.Append(percent);
       if (percent != 0) {
         long long widened = static_cast<long long>(c_.lineWidths.At(i)) +
                             ::MulDiv(widest_, percent, 100);
@@ -142,7 +144,12 @@ void CMarkupPass::ApplyAlignment() {
   atLineStart_ = false;
   const int* lineWidth = c_.lineWidths.Item(line_);
   if (!lineWidth || align_ == Align::Left) return;
-  long long room = static_cast<long long>(width_) - *lineWidth;
+  // Percentage rules were counted of the widest line and are drawn of the
+  // rectangle: the line is aligned by what it draws.
+  const int percent = c_.linePercents.At(line_);
+  long long drawnWidth = *lineWidth;
+  if (percent != 0) drawnWidth += ::MulDiv(width_, percent, 100) - ::MulDiv(c_.widest, percent, 100);
+  long long room = static_cast<long long>(width_) - drawnWidth;
   shift_ = Extent(align_ == Align::Center ? room / 2 : room);
   // Whatever the line already passed (a tab, a rule) moves with it.
   penX_ = Extent(static_cast<long long>(shift_) + wrapX_);
@@ -188,6 +195,9 @@ void CMarkupPass::Tab() {
 }
 
 void CMarkupPass::Rule(const MarkupItem& item) {
+  // A line moves as a whole: a rule that starts it is drawn where the
+  // aligned line begins, not where an unaligned one would.
+  if (!measure_ && atLineStart_) ApplyAlignment();
   int layout = 0;
   int drawn = 0;
   if (item.percent) {

@@ -381,12 +381,57 @@ TEST_F(MarkupDrawTest, AlignmentPlacesEachLineInTheRectangle) {
     EXPECT_GE(box.left, c.expectedLeft);
     EXPECT_LE(box.left, c.expectedLeft + 2);
     EXPECT_LT(box.right, c.expectedLeft + w);
-    // Rules ignore the alignment: the full-width rule still spans the rectangle.
+    // A full-width rule fills the rectangle, whatever the alignment.
     const int ruleY = LineTop(1) + context_.lineHeights.At(1) / 2;
     EXPECT_EQ(canvas.At(10, ruleY), kInk);
     EXPECT_EQ(canvas.At(249, ruleY), kInk);
     EXPECT_EQ(canvas.At(250, ruleY), kWhite);
   }
+}
+
+// A line moves as a whole: a rule or tab at its start moves with its text.
+TEST_F(MarkupDrawTest, AlignedLinesMoveTheirRulesAndTabsWithTheirText) {
+  const int w = TextWidth("HHH");
+  struct Case {
+    const char* tag;
+    int shift;  // of a line w + 30 wide in a rectangle 240 wide
+  };
+  const Case cases[] = {{"", 0}, {"<al_c>", (240 - (w + 30)) / 2}, {"<al_r>", 240 - (w + 30)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    Canvas canvas(300, 40);
+    MeasureAndDraw(canvas, std::string(c.tag) + "<hr=30>HHH", 10, 5, 240);
+    const int left = 10 + c.shift;
+    const int ruleY = 5 + context_.lineHeights.At(0) / 2;
+    Box rule = Ink(canvas, 0, ruleY, 300, ruleY + 1);
+    Box text = Ink(canvas, left + 30, 0, 300, 40);
+    ASSERT_FALSE(rule.empty());
+    EXPECT_EQ(rule.left, left) << "the rule starts the line";
+    EXPECT_TRUE(Ink(canvas, 0, 0, left, 40).empty()) << "nothing left of the line";
+    ASSERT_FALSE(text.empty());
+    EXPECT_LE(text.left, left + 30 + 2) << "the text follows the rule";
+    EXPECT_LT(text.right, left + 30 + w);
+  }
+  // A percentage rule is drawn of the rectangle, and its line centred by
+  // that length, not by the widest line it was measured against.
+  {
+    Canvas canvas(300, 60);
+    MeasureAndDraw(canvas, "<al_c>HHHHHHHH<br><hr=50%>", 10, 5, 240);
+    const int ruleY = LineTop(1) + context_.lineHeights.At(1) / 2;
+    Box rule = Ink(canvas, 0, ruleY, 300, ruleY + 1);
+    ASSERT_FALSE(rule.empty());
+    EXPECT_EQ(rule.left, 10 + 60);
+    EXPECT_EQ(rule.right, 10 + 60 + 120 - 1);
+  }
+  // A tab at the start of a centred line: its column moves with the line.
+  Canvas canvas(300, 60);
+  MeasureAndDraw(canvas, "<al_c>\tHHH<br>wwwwwwww", 10, 5, 240);
+  const int lineWidth = context_.lineWidths.At(0);
+  const int left = 10 + (240 - lineWidth) / 2;
+  Box first = Ink(canvas, 0, 5, 300, LineTop(1));
+  ASSERT_FALSE(first.empty());
+  EXPECT_GE(first.left, left + context_.tabStops.At(0));
+  EXPECT_LE(first.right, left + lineWidth);
 }
 
 TEST_F(MarkupDrawTest, CentredTextInAWideRectangleBreaksWhereItWasMeasured) {

@@ -39,6 +39,11 @@ struct MarkupContext {
   CIntArray lineWidths;
   CIntArray lineHeights;
   CIntArray tabStops;  // offset from the left edge after the n-th tab
+  // Each line's sum of percentage rules and the widest line they were taken
+  // of: the drawing pass takes them of the rectangle instead, and aligns the
+  // line by the width it then draws.
+  CIntArray linePercents;
+  int widest = 0;
 
   CGrowArray<NamedImage> namedImages;  // empty in this system
   HIMAGELIST imageList = nullptr;      // not set in this system
