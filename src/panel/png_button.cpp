@@ -6,19 +6,15 @@
 #include "tooltip/rich_tooltip.h"
 #include "ui/handle.h"
 #include "ui/plugin_module.h"
-#include "ui/window_binding.h"
 #include "ui/window_class.h"
 
 namespace sombrel {
 namespace {
 
-constexpr WindowBinding<CPngButton> kBinding("qelpngbtn_this");
 // The panel's tooltip windows and menus may cover the button without the
 // cursor having left it.
 constexpr char kMenuClass[] = "#32768";
 constexpr char kToolTipClass[] = "QEL_RICHTOOLTIP";
-
-CPngButton* BoundObject(HWND window) { return kBinding.Get(window); }
 
 }  // namespace
 
@@ -42,55 +38,24 @@ int CPngButton::Create(HWND parent, CSkin* skin, DWORD action) {
   HWND window = ::CreateWindowExA(WS_EX_TRANSPARENT, kClassName, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect.left,
                                   rect.top, rect.right - rect.left, rect.bottom - rect.top, parent, nullptr,
                                   PluginModule(), this);
+  // A window destroyed inside CreateWindowExA leaves the object to the
+  // caller, which sees the failure; from here on the window owns it.
   if (!window) return 0;
-  // From here on the window owns the object.
-  ownedByWindow_ = 1;
+  HandToWindow();
   ::SetWindowLongPtrA(window, GWLP_ID, static_cast<LONG_PTR>(action));
   return 1;
 }
 
-LRESULT CALLBACK CPngButton::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-    if (auto* self = create ? static_cast<CPngButton*>(create->lpCreateParams) : nullptr) {
-      kBinding.Bind(window, self);
-      self->window_ = window;
-    }
-    return ::DefWindowProcA(window, message, wParam, lParam);
-  }
-  CPngButton* self = BoundObject(window);
-  if (!self) return ::DefWindowProcA(window, message, wParam, lParam);
-  // The tooltip sees each message first: the mouse and key traffic is what
-  // opens and closes the button's tip, and a click or key closes it before
-  // the panel reacts.
-  if (self->toolTip_) {
-    MSG msg{window, message, wParam, lParam, 0, {0, 0}};
-    if (message == WM_MOUSEMOVE) {
-      msg.pt = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      ::ClientToScreen(window, &msg.pt);
-    }
-    self->toolTip_->ForwardMessage(msg);
-  }
-  return self->HandleMessage(message, wParam, lParam);
-}
-
-bool CPngButton::StillBound(HWND window) const { return BoundObject(window) == this; }
-
 LRESULT CPngButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  // The parent may destroy the button while handling a notification or a
-  // forwarded key; the handle outlives the object in that case.
-  const HWND window = window_;
+  // Past a handler that saw the button destroyed only this copy is used.
+  const HWND window = this->window();
+  ForwardToToolTip(message, wParam, lParam);
   switch (message) {
-    case WM_DESTROY: {
+    case WM_DESTROY:
       ::KillTimer(window, kHoverTimer);
-      kBinding.Unbind(window);
-      // A window destroyed inside CreateWindowExA leaves the object to the
-      // caller of Create, which sees the failure.
-      if (ownedByWindow_) delete this;
-      return ::DefWindowProcA(window, message, wParam, lParam);
-    }
+      break;
     case WM_PAINT:
-      Paint();
+      OnPaint();
       break;
     case WM_PRINTCLIENT:
       PaintContent(reinterpret_cast<HDC>(wParam));
@@ -100,62 +65,28 @@ LRESULT CPngButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       // Escape into IDCANCEL, and leaves Space and letters to the button.
       return DLGC_BUTTON;
     case WM_KEYDOWN:
-      if (wParam == VK_RETURN) {
-        Notify();
-        return 0;
-      }
-      if (wParam == VK_SPACE) {
-        SetState(kStatePressed);
-      } else {
-        ::SendMessageA(::GetParent(window), WM_KEYDOWN, wParam, lParam);
-      }
+      if (OnKeyDown(wParam, lParam)) return 0;
       break;
     case WM_KEYUP:
-      if (wParam == VK_SPACE) {
-        SetState(kStateHot);
-        Notify();
-        return 0;
-      }
-      ::SendMessageA(::GetParent(window), WM_KEYUP, wParam, lParam);
+      if (OnKeyUp(wParam, lParam)) return 0;
       break;
     case WM_CHAR:
-      if (wParam == '\r') Notify();
+      OnChar(wParam);
       break;
     case WM_MOUSEMOVE:
       OnMouseMove(lParam);
       break;
     case WM_LBUTTONDOWN:
-      ::SetCapture(window);
-      mouseDown_ = 1;
-      SetState(kStatePressed);
+      OnLButtonDown();
       break;
-    case WM_LBUTTONUP: {
-      // The press ends before the capture goes, so the capture change this
-      // release causes is not taken for a lost press.
-      mouseDown_ = 0;
-      ::ReleaseCapture();
-      // The release point decides, not the look: the move that carried the
-      // cursor off may come in the same burst as the release.
-      POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      RECT client{};
-      ::GetClientRect(window, &client);
-      if (state_ == kStatePressed && ::PtInRect(&client, point)) {
-        Notify();
-        if (!StillBound(window)) return 0;
-      }
-      SetState(kStateNormal);
+    case WM_LBUTTONUP:
+      if (OnLButtonUp(lParam)) return 0;
       break;
-    }
     case WM_MOUSELEAVE:
       OnMouseLeave();
       break;
     case WM_CAPTURECHANGED:
-      // Capture taken away while held (a system dialog, another window):
-      // the press is over, and nothing is chosen when the button goes up.
-      if (mouseDown_) {
-        mouseDown_ = 0;
-        SetState(kStateNormal);
-      }
+      OnCaptureChanged();
       break;
     default:
       break;
@@ -163,16 +94,91 @@ LRESULT CPngButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return ::DefWindowProcA(window, message, wParam, lParam);
 }
 
+// The tooltip sees each message first: the mouse and key traffic is what
+// opens and closes the button's tip, and a click or key closes it before the
+// panel reacts.
+void CPngButton::ForwardToToolTip(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!toolTip_) return;
+  MSG msg{window(), message, wParam, lParam, 0, {0, 0}};
+  if (message == WM_MOUSEMOVE) {
+    msg.pt = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    ::ClientToScreen(window(), &msg.pt);
+  }
+  toolTip_->ForwardMessage(msg);
+}
+
+bool CPngButton::OnKeyDown(WPARAM key, LPARAM lParam) {
+  if (key == VK_RETURN) {
+    Notify();
+    return true;
+  }
+  if (key == VK_SPACE) {
+    SetState(kStatePressed);
+  } else {
+    // Letters choose actions in the panel.
+    ::SendMessageA(::GetParent(window()), WM_KEYDOWN, key, lParam);
+  }
+  return false;
+}
+
+bool CPngButton::OnKeyUp(WPARAM key, LPARAM lParam) {
+  if (key == VK_SPACE) {
+    SetState(kStateHot);
+    Notify();
+    return true;
+  }
+  ::SendMessageA(::GetParent(window()), WM_KEYUP, key, lParam);
+  return false;
+}
+
+void CPngButton::OnChar(WPARAM character) {
+  if (character == '\r') Notify();
+}
+
+void CPngButton::OnLButtonDown() {
+  ::SetCapture(window());
+  mouseDown_ = 1;
+  SetState(kStatePressed);
+}
+
+bool CPngButton::OnLButtonUp(LPARAM lParam) {
+  const HWND window = this->window();
+  // The press ends before the capture goes, so the capture change this
+  // release causes is not taken for a lost press.
+  mouseDown_ = 0;
+  ::ReleaseCapture();
+  // The release point decides, not the look: the move that carried the
+  // cursor off may come in the same burst as the release.
+  POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  RECT client{};
+  ::GetClientRect(window, &client);
+  if (state_ == kStatePressed && ::PtInRect(&client, point)) {
+    Notify();
+    if (!StillBound(window, this)) return true;
+  }
+  SetState(kStateNormal);
+  return false;
+}
+
+void CPngButton::OnCaptureChanged() {
+  // Capture taken away while held (a system dialog, another window): the
+  // press is over, and nothing is chosen when the button goes up.
+  if (mouseDown_) {
+    mouseDown_ = 0;
+    SetState(kStateNormal);
+  }
+}
+
 void CPngButton::OnMouseMove(LPARAM lParam) {
   POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
   RECT client{};
-  ::GetClientRect(window_, &client);
+  ::GetClientRect(window(), &client);
   const bool inside = ::PtInRect(&client, point) != 0;
   // Polled rather than TrackMouseEvent: the tooltip may cover the button
   // without the cursor having left it.
   if (!tracking_ && inside) {
     tracking_ = 1;
-    ::SetTimer(window_, kHoverTimer, kHoverInterval, &CPngButton::HoverTimerProc);
+    ::SetTimer(window(), kHoverTimer, kHoverInterval, &CPngButton::HoverTimerProc);
   }
   if (!mouseDown_ && state_ != kStateHot) SetState(kStateHot);
   // Held down, the captured button sees the cursor leave at once.
@@ -182,7 +188,7 @@ void CPngButton::OnMouseMove(LPARAM lParam) {
 
 void CPngButton::OnMouseLeave() {
   tracking_ = 0;
-  ::KillTimer(window_, kHoverTimer);
+  ::KillTimer(window(), kHoverTimer);
   // Held down and dragged off, the button shows it would not click now.
   if (!mouseDown_) {
     SetState(kStateNormal);
@@ -209,20 +215,20 @@ void CALLBACK CPngButton::HoverTimerProc(HWND window, UINT, UINT_PTR id, DWORD) 
 
 void CPngButton::SetState(int state) {
   state_ = state;
-  ::InvalidateRect(window_, nullptr, TRUE);
+  ::InvalidateRect(window(), nullptr, TRUE);
 }
 
 void CPngButton::Notify() {
   const WPARAM id = static_cast<WORD>(action_ + kNotifyOffset);
-  ::SendMessageA(::GetParent(window_), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(window_));
+  ::SendMessageA(::GetParent(window()), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(window()));
 }
 
-void CPngButton::Paint() {
-  PaintScope paint(window_);
+void CPngButton::OnPaint() {
+  PaintScope paint(window());
   if (!paint.dc()) return;
   RECT client{};
-  ::GetClientRect(window_, &client);
+  ::GetClientRect(window(), &client);
   const int width = client.right - client.left;
   const int height = client.bottom - client.top;
   // One blit of a finished picture: the button never shows half-drawn.
@@ -239,10 +245,10 @@ void CPngButton::PaintContent(HDC dc) const {
   // The button's surface starts black; what the parent paints there goes
   // beneath the strip, so the round icons of the built-in skin, which has no
   // background of its own under them, sit on the panel and not on a square.
-  HWND parent = ::GetParent(window_);
+  HWND parent = ::GetParent(window());
   if (parent) {
     POINT origin{0, 0};
-    ::MapWindowPoints(window_, parent, &origin, 1);
+    ::MapWindowPoints(window(), parent, &origin, 1);
     SavedDcState saved(dc);
     ::OffsetViewportOrgEx(dc, -origin.x, -origin.y, nullptr);
     ::SendMessageA(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);

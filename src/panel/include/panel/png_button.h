@@ -4,12 +4,14 @@
 #pragma once
 #include <windows.h>
 
+#include "ui/bound_window.h"
+
 namespace sombrel {
 
 class CSkin;
 class CRichToolTip;
 
-class CPngButton {
+class CPngButton : public BoundWindow<CPngButton> {
  public:
   static constexpr char kClassName[] = "QEL_PNGBUTTON";
   static constexpr UINT_PTR kHoverTimer = 100;
@@ -32,7 +34,6 @@ class CPngButton {
   void SetToolTip(CRichToolTip* toolTip) { toolTip_ = toolTip; }
   CRichToolTip* toolTip() const { return toolTip_; }
 
-  HWND window() const { return window_; }
   DWORD action() const { return static_cast<DWORD>(action_); }
   int state() const { return state_; }
   bool mouseDown() const { return mouseDown_ != 0; }
@@ -42,15 +43,29 @@ class CPngButton {
   void PaintContent(HDC dc) const;
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  friend class BoundWindow<CPngButton>;
+  static constexpr char kPropertyName[] = "qelpngbtn_this";
+
   static void CALLBACK HoverTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void ForwardToToolTip(UINT message, WPARAM wParam, LPARAM lParam);
+
+  // A handler that answers true has finished the message (its result is 0);
+  // otherwise the default processing follows. A notification may make the
+  // parent destroy the button, and the object with it: a handler returns
+  // at once when that happened.
+  void OnPaint();
+  bool OnKeyDown(WPARAM key, LPARAM lParam);
+  bool OnKeyUp(WPARAM key, LPARAM lParam);
+  void OnChar(WPARAM character);
   void OnMouseMove(LPARAM lParam);
+  void OnLButtonDown();
+  bool OnLButtonUp(LPARAM lParam);
   void OnMouseLeave();
-  void Paint();
+  void OnCaptureChanged();
+
   void SetState(int state);
   void Notify();
-  bool StillBound(HWND window) const;
 
   int action_ = 0;
   int state_ = 0;
@@ -58,8 +73,6 @@ class CPngButton {
   int tracking_ = 0;
   CSkin* skin_ = nullptr;
   CRichToolTip* toolTip_ = nullptr;
-  HWND window_ = nullptr;
-  int ownedByWindow_ = 0;
 };
 
 }  // namespace sombrel
