@@ -1,5 +1,7 @@
 #include "imaging/wic_decoder.h"
 
+#include "imaging/imaging_scope.h"
+
 #include <windows.h>
 #include <objbase.h>
 #include <wincodec.h>
@@ -12,14 +14,20 @@ using Microsoft::WRL::ComPtr;
 namespace sombrel {
 namespace {
 
+LONG g_decodes = 0;
+
 // The plug-in is called on the host's threads, which may or may not have
-// COM. Each decode enters an apartment of its own and leaves it again, so
-// the thread is left as it was found. A thread already in the multithreaded
-// apartment answers RPC_E_CHANGED_MODE: WIC works there too, and that
-// initialisation is not ours to undo.
+// COM. A thread without an apartment gets one for the decode and leaves it
+// again, so the thread is left as it was found; a thread that has one (the
+// host's, normally) is used as it is. A thread already in the multithreaded
+// apartment answers RPC_E_CHANGED_MODE: WIC works there too.
 class ComApartment {
  public:
   ComApartment() {
+    if (ThreadHasApartment()) {
+      usable_ = true;
+      return;
+    }
     HRESULT hr = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     owned_ = SUCCEEDED(hr);  // S_FALSE too: it counts and must be balanced
     usable_ = owned_ || hr == RPC_E_CHANGED_MODE;
@@ -36,8 +44,12 @@ class ComApartment {
   bool usable_ = false;
 };
 
-ComPtr<IWICImagingFactory> CreateFactory() {
+// The thread's scope's factory when there is one, otherwise a new one.
+ComPtr<IWICImagingFactory> Factory() {
   ComPtr<IWICImagingFactory> factory;
+  if (CImagingScope* scope = CImagingScope::Current()) {
+    if (scope->factory() && SUCCEEDED(scope->factory()->QueryInterface(IID_PPV_ARGS(&factory)))) return factory;
+  }
   if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_PPV_ARGS(&factory))))
     return nullptr;
@@ -108,9 +120,10 @@ std::unique_ptr<PixelBuffer> DecodeImageFile(const char* path) {
   std::unique_ptr<wchar_t[]> wide(new (std::nothrow) wchar_t[length]);
   if (!wide || ::MultiByteToWideChar(CP_ACP, 0, path, -1, wide.get(), length) != length) return nullptr;
 
+  ::InterlockedIncrement(&g_decodes);
   ComApartment apartment;
   if (!apartment.usable()) return nullptr;
-  ComPtr<IWICImagingFactory> factory = CreateFactory();
+  ComPtr<IWICImagingFactory> factory = Factory();
   ComPtr<IWICBitmapDecoder> decoder;
   if (!factory || FAILED(factory->CreateDecoderFromFilename(wide.get(), nullptr, GENERIC_READ,
                                                             WICDecodeMetadataCacheOnDemand, &decoder)))
@@ -120,9 +133,10 @@ std::unique_ptr<PixelBuffer> DecodeImageFile(const char* path) {
 
 std::unique_ptr<PixelBuffer> DecodeImageMemory(const void* data, size_t size) {
   if (!data || size == 0 || size > MAXDWORD) return nullptr;
+  ::InterlockedIncrement(&g_decodes);
   ComApartment apartment;
   if (!apartment.usable()) return nullptr;
-  ComPtr<IWICImagingFactory> factory = CreateFactory();
+  ComPtr<IWICImagingFactory> factory = Factory();
   ComPtr<IWICStream> stream;
   ComPtr<IWICBitmapDecoder> decoder;
   // The stream only reads: resource memory is never written through it.
@@ -131,6 +145,14 @@ std::unique_ptr<PixelBuffer> DecodeImageMemory(const void* data, size_t size) {
       FAILED(factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, &decoder)))
     return nullptr;
   return DecodeFrame(factory.Get(), decoder.Get());
+}
+
+long DecodedImageCount() { return ::InterlockedCompareExchange(&g_decodes, 0, 0); }
+
+bool ThreadHasApartment() {
+  APTTYPE type{};
+  APTTYPEQUALIFIER qualifier{};
+  return SUCCEEDED(::CoGetApartmentType(&type, &qualifier));
 }
 
 }  // namespace sombrel

@@ -4,12 +4,15 @@
 #include <objbase.h>
 
 #include <algorithm>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "imaging/image.h"
+#include "imaging/imaging_scope.h"
+#include "imaging/wic_decoder.h"
 #include "imaging/image_test_util.h"
 
 using imaging_test::Fixture;
@@ -18,6 +21,8 @@ using imaging_test::PixelsOf;
 using imaging_test::ReadFile;
 using imaging_test::TempFile;
 using sombrel::CImage;
+using sombrel::CImagingScope;
+using sombrel::DecodedImageCount;
 using sombrel::kImageFormatPng;
 
 namespace {
@@ -250,21 +255,29 @@ struct ComCase {
   HRESULT probe_while_held;
 };
 
+// Loads alone, and inside an imaging scope (which shares one factory and
+// enters an apartment only for a thread that has none).
 TEST(ImageCom, LeavesTheThreadsApartmentAsItWas) {
   const ComCase cases[] = {
       {"thread without COM", false, COINIT_APARTMENTTHREADED, S_OK},
       {"single-threaded apartment", true, COINIT_APARTMENTTHREADED, S_FALSE},
       {"multithreaded apartment", true, COINIT_MULTITHREADED, S_FALSE},
   };
-  for (const ComCase& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const ComCase& c : cases) for (bool scoped : {false, true}) {
+    SCOPED_TRACE(std::string(c.name) + (scoped ? ", in a scope" : ""));
     bool file_loaded = false, resource_loaded = false;
     HRESULT while_held = E_FAIL, after_release = E_FAIL;
+    long decodes = 0;
     std::thread worker([&] {
       HRESULT before = c.init_before ? ::CoInitializeEx(nullptr, c.mode) : E_FAIL;
-      CImage image;
-      file_loaded = image.Load(Fixture("rgba_4x3.png").c_str());
-      resource_loaded = image.LoadPngResource(::GetModuleHandleA(nullptr), imaging_test::kRgbaPngResource);
+      {
+        std::unique_ptr<CImagingScope> scope(scoped ? new CImagingScope : nullptr);
+        const long decodedBefore = DecodedImageCount();
+        CImage image;
+        file_loaded = image.Load(Fixture("rgba_4x3.png").c_str());
+        resource_loaded = image.LoadPngResource(::GetModuleHandleA(nullptr), imaging_test::kRgbaPngResource);
+        decodes = DecodedImageCount() - decodedBefore;
+      }
       // S_FALSE while the thread's own initialisation holds: the loads did
       // not undo it. S_OK once it is released: they leaked none of theirs.
       while_held = ::CoInitializeEx(nullptr, c.mode);
@@ -276,6 +289,7 @@ TEST(ImageCom, LeavesTheThreadsApartmentAsItWas) {
     worker.join();
     EXPECT_TRUE(file_loaded);
     EXPECT_TRUE(resource_loaded);
+    EXPECT_EQ(decodes, 2);
     EXPECT_EQ(while_held, c.probe_while_held);
     EXPECT_EQ(after_release, S_OK);
   }

@@ -12,4 +12,12 @@ namespace sombrel {
 std::unique_ptr<PixelBuffer> DecodeImageFile(const char* path);
 std::unique_ptr<PixelBuffer> DecodeImageMemory(const void* data, size_t size);
 
+// Decodes begun in this process, decodable or not: what tells the benchmark
+// and the tests that a path did not decode again.
+long DecodedImageCount();
+
+// Whether the calling thread is already in a COM apartment (its own or the
+// process's implicit multithreaded one).
+bool ThreadHasApartment();
+
 }  // namespace sombrel
