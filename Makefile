@@ -4,7 +4,7 @@ PRESET ?= default
 BUILD := build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build test demo clean
+.PHONY: all setup configure build test demo bench clean
 
 all: build
 
@@ -24,6 +24,11 @@ test: build
 
 demo: build
 	scripts/demo $(BUILD)
+
+# Every case against its floor, under Wine, as a table; BENCH_ARGS passes a
+# filter or --rounds=N on.
+bench: build
+	scripts/bench $(BUILD) $(BENCH_ARGS)
 
 clean:
 	rm -rf $(BUILD)

@@ -6,6 +6,8 @@ namespace bench {
 void RunButtonCases();
 void RunImagingCases();
 void RunPanelCases();
+void RunSettingsCases();
+void RunConfirmationCases();
 void RunTooltipCases();
 void RunStringCases();
 

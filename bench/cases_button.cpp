@@ -1,11 +1,15 @@
-// The launch bar repaints every button on each hover, press and redraw: the
-// cost of one Paint at 32 px once the icon has been built and cached.
+// The launch bar repaints every button on each hover, press and redraw: one
+// Paint at 32 px once the icon has been built and cached, against DrawIconEx
+// of the same icon.
 #include <windows.h>
 
 #include "bench_runner.h"
 #include "core/shutdown_btn.h"
 #include "cases.h"
 #include "dib_surface.h"
+#include "res/resource.h"
+#include "ui/handle.h"
+#include "ui/plugin_module.h"
 
 namespace bench {
 namespace {
@@ -59,7 +63,10 @@ void RunButtonCases() {
   if (!surface.valid() || button->hostIconSize() != 32 || surface.CountPainted() == 0) {
     Fail(name, "the button drew no 32 px icon");
   } else {
-    Run(name, [&] { button->Paint(surface.dc(), &origin, 0); });
+    sombrel::UniqueIcon icon(static_cast<HICON>(
+        ::LoadImageA(sombrel::PluginModule(), MAKEINTRESOURCEA(IDI_BUTTON), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR)));
+    Compare({name, "DrawIconEx of the icon at 32 px"}, Timed([&] { button->Paint(surface.dc(), &origin, 0); }),
+            Timed([&] { ::DrawIconEx(surface.dc(), 4, 4, icon.get(), 32, 32, 0, nullptr, DI_NORMAL); }));
   }
   button->SetHost(nullptr);
   button->Release();

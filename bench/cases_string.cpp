@@ -1,12 +1,26 @@
 // Tooltip records, tool texts and markup values pass CCountedString by
-// value: a copy or an assignment of a shared text only moves a count.
+// value: a copy or an assignment of a shared text only moves a count (the
+// floor: one interlocked increment and decrement); a new text needs its own
+// buffer (the floor: malloc, memcpy, free).
 #include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
 
 #include "bench_runner.h"
 #include "cases.h"
 #include "ui/counted_string.h"
 
 namespace bench {
+namespace {
+
+volatile LONG g_count = 1;
+void CountPair() {
+  ::InterlockedIncrement(&g_count);
+  ::InterlockedDecrement(&g_count);
+}
+
+}  // namespace
 
 void RunStringCases() {
   char text[101];
@@ -21,10 +35,11 @@ void RunStringCases() {
     if (source.length() != 100 || probe.c_str() != source.c_str()) {
       Fail(name, "a copy did not share the buffer");
     } else {
-      Run(name, [&] {
-        sombrel::CCountedString copy(source);
-        g_sink += copy.length();
-      });
+      Compare({name, "InterlockedIncrement + InterlockedDecrement"}, Timed([&] {
+                sombrel::CCountedString copy(source);
+                g_sink += copy.length();
+              }),
+              Timed(CountPair));
     }
   }
   {
@@ -37,18 +52,25 @@ void RunStringCases() {
       // Alternating sources, so every call really lets one buffer go and
       // takes the other (assigning the same buffer returns at once).
       bool flip = false;
-      Run(name, [&] {
-        target = flip ? source : other;
-        flip = !flip;
-        g_sink += target.length();
-      });
+      Compare({name, "InterlockedIncrement + InterlockedDecrement"}, Timed([&] {
+                target = flip ? source : other;
+                flip = !flip;
+                g_sink += target.length();
+              }),
+              Timed(CountPair));
     }
   }
   // For contrast: a new text needs its buffer, one allocation per call.
-  Run("string/CCountedString/from-text-100", [&] {
-    sombrel::CCountedString fresh(text);
-    g_sink += fresh.length();
-  });
+  Compare({"string/CCountedString/from-text-100", "malloc + memcpy + free of 101 bytes"}, Timed([&] {
+            sombrel::CCountedString fresh(text);
+            g_sink += fresh.length();
+          }),
+          Timed([&] {
+            void* copy = std::malloc(sizeof(text));
+            if (copy) std::memcpy(copy, text, sizeof(text));
+            g_sink += copy != nullptr;
+            std::free(copy);
+          }));
 }
 
 }  // namespace bench

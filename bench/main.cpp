@@ -1,7 +1,7 @@
-// sombrel_bench [FILTER] [--min-ms=N]
-// Runs the cases whose names contain FILTER (all by default) and prints one
-// line per case: name, iterations timed, nanoseconds and C-heap allocations
-// per call. Exits with 1 when a case could not be set up.
+// sombrel_bench [FILTER] [--rounds=N] [--sample-ms=N] [--markdown]
+// Runs the cases whose names contain FILTER (all by default), each against
+// its floor, and prints one row per case (see bench_runner.h). Exits with 1
+// when a case could not be set up; missed goals are marked in the table.
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
@@ -21,24 +21,34 @@ int main(int argc, char** argv) {
   // The host made the button through CoCreateInstance, so its thread is in
   // an apartment whenever the plug-in draws; so is this one.
   const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  // Out of every dialog's way: a button under the cursor would turn hot.
+  ::SetCursorPos(0, 0);
 
   bench::Options options;
   for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--min-ms=", 9) == 0) {
-      const int ms = std::atoi(argv[i] + 9);
-      if (ms > 0) options.minSeconds = ms / 1000.0;
+    if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
+      const int n = std::atoi(argv[i] + 9);
+      if (n > 0) options.rounds = n;
+    } else if (std::strncmp(argv[i], "--sample-ms=", 12) == 0) {
+      const int ms = std::atoi(argv[i] + 12);
+      if (ms > 0) options.sampleSeconds = ms / 1000.0;
+    } else if (std::strcmp(argv[i], "--markdown") == 0) {
+      options.markdown = true;
     } else {
       options.filter = argv[i];
     }
   }
   bench::SetOptions(options);
 
-  std::printf("%-40s %12s %14s %10s\n", "case", "iterations", "ns/op", "allocs/op");
+  bench::PrintHeader();
   bench::RunButtonCases();
   bench::RunImagingCases();
   bench::RunPanelCases();
+  bench::RunSettingsCases();
+  bench::RunConfirmationCases();
   bench::RunTooltipCases();
   bench::RunStringCases();
+  bench::PrintSummary();
   if (SUCCEEDED(com)) ::CoUninitialize();
   return bench::AnyFailed() ? 1 : 0;
 }
