@@ -120,6 +120,12 @@ INT_PTR CALLBACK COstrelDialog::DialogProc(HWND window, UINT message, WPARAM wPa
     default: {
       int handled = 0;
       LRESULT result = self->OnMessage(message, wParam, lParam, &handled);
+      if (message == WM_NCDESTROY) {
+        // The window's last message: the object lets go of a handle that may
+        // come back as another window's.
+        ::SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        self->window_ = nullptr;
+      }
       return handled ? static_cast<INT_PTR>(result) : FALSE;
     }
   }

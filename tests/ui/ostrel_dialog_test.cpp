@@ -212,7 +212,7 @@ TEST(DialogBase, BindsTheObjectAtFullPointerWidth) {
   });
   dialog.DoModal(nullptr, PluginModule());
   EXPECT_EQ(dialog.windowAtInit, seen);
-  EXPECT_EQ(dialog.window(), seen);  // kept after the window is gone
+  EXPECT_EQ(dialog.window(), nullptr) << "let go of with the window";
   EXPECT_EQ(dialog.userDataAtInit, reinterpret_cast<LONG_PTR>(&dialog));
 }
 

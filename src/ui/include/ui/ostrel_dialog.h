@@ -25,6 +25,8 @@ class COstrelDialog {
   // the template is missing, -1 when the system cannot create the dialog.
   int DoModal(HWND owner, HMODULE module);
 
+  // The dialog's window from WM_INITDIALOG until it is destroyed; null
+  // before and after.
   HWND window() const { return window_; }
   HMODULE resourceModule() const { return resourceModule_; }
   int templateId() const { return templateId_; }
