@@ -276,7 +276,8 @@ std::vector<std::string> LayoutFaults(const DialogTemplate& dialog, int dpi, con
       return;  // what an edit, list or custom control shows is its content
     }
     RECT needed{0, 0, room > 0 ? room : 0, 0};
-    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed, flags | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
+    flags |= wraps ? DT_WORDBREAK : DT_SINGLELINE;
+    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed, flags);
     if (needed.right > room || needed.bottom > roomHigh) {
       faults.push_back(name + ": its text \"" + Narrow(text) + "\" needs " + std::to_string(needed.right) + " x " +
                        std::to_string(needed.bottom) + " px, the control has " + std::to_string(room) + " x " +

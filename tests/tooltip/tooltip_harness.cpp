@@ -96,15 +96,18 @@ LRESULT CALLBACK ToolHost::ToolProc(HWND window, UINT message, WPARAM wParam, LP
     if (message == WM_MOUSEMOVE) {
       msg.pt = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       ::ClientToScreen(window, &msg.pt);
-      auto& moves = g_host->moves;
-      if (moves.empty() || moves.back().point.x != msg.pt.x || moves.back().point.y != msg.pt.y) {
-        moves.push_back({static_cast<DWORD>(::GetMessageTime()), msg.pt, g_host->tip_->IsOpen()});
-      }
       // Polled as the panel's buttons do: a tip covering the tool is not a
       // leave.
       ::SetTimer(window, kLeaveTimer, 50, nullptr);
     }
+    auto& moves = g_host->moves;
+    const bool newMove = message == WM_MOUSEMOVE && (moves.empty() || moves.back().point.x != msg.pt.x ||
+                                                     moves.back().point.y != msg.pt.y);
+    const bool openBefore = g_host->tip_->IsOpen();
     g_host->tip_->ForwardMessage(msg);
+    if (newMove) {
+      moves.push_back({static_cast<DWORD>(::GetMessageTime()), msg.pt, openBefore, g_host->tip_->IsOpen()});
+    }
   }
   if (message == WM_TIMER && wParam == kLeaveTimer) {
     RECT rect{};

@@ -47,7 +47,8 @@ class ToolHost {
   struct Move {
     DWORD time;  // the message's own time: when the cursor moved
     POINT point;
-    bool tipOpen;  // as the move found the tip
+    bool tipOpen;       // as the move found the tip
+    bool tipOpenAfter;  // as the move left it
   };
   // Moves that reached a tool, each at a new position (the tip ignores a
   // repeated one).

@@ -109,7 +109,10 @@ TEST_F(ToolTipTest, MovesToAnotherTool) {
   ASSERT_TRUE(RestUntilShown(CentreOf(a_)));
   const POINT onB = CentreOf(b_);
   MoveCursor(onB);
-  EXPECT_TRUE(PumpUntil([&] { return !Open() && tip().pendingTool() == 1; }, 400)) << "A's tip goes at once";
+  const auto& moves = host_->moves;
+  auto reachedB = [&] { return !moves.empty() && moves.back().point.x == onB.x && moves.back().point.y == onB.y; };
+  ASSERT_TRUE(PumpUntil(reachedB, kOpenWithin));
+  EXPECT_TRUE(moves.back().tipOpen && !moves.back().tipOpenAfter) << "A's tip goes with the move onto B";
   EXPECT_TRUE(PumpUntil([&] { return Shown(); }, kOpenWithin));
   EXPECT_EQ(tip().shownTool(), 1);
   EXPECT_EQ(tip().current().id, 2);
