@@ -27,33 +27,39 @@ void EnableShutdownPrivilege() {
   ::AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr);
 }
 
-void ExecuteAction(DWORD action) {
+DWORD ExecuteAction(DWORD action) {
   EnableShutdownPrivilege();
   const PowerCalls& calls = CurrentPowerCalls();
   // Never EWX_FORCE: applications with unsaved work must be able to say no.
   // Never a forced suspend either, for the same reason.
+  BOOL done = TRUE;
+  ::SetLastError(ERROR_SUCCESS);
   switch (action) {
     case kLogOff:
-      if (calls.exitWindowsEx) calls.exitWindowsEx(EWX_LOGOFF, kShutdownReason);
+      done = calls.exitWindowsEx && calls.exitWindowsEx(EWX_LOGOFF, kShutdownReason);
       break;
     case kTurnOff:
-      if (calls.exitWindowsEx) calls.exitWindowsEx(EWX_SHUTDOWN | EWX_POWEROFF, kShutdownReason);
+      done = calls.exitWindowsEx && calls.exitWindowsEx(EWX_SHUTDOWN | EWX_POWEROFF, kShutdownReason);
       break;
     case kRestart:
-      if (calls.exitWindowsEx) calls.exitWindowsEx(EWX_REBOOT, kShutdownReason);
+      done = calls.exitWindowsEx && calls.exitWindowsEx(EWX_REBOOT, kShutdownReason);
       break;
     case kStandBy:
-      if (calls.setSuspendState) calls.setSuspendState(FALSE, FALSE, FALSE);
+      done = calls.setSuspendState && calls.setSuspendState(FALSE, FALSE, FALSE);
       break;
     case kHibernate:
-      if (calls.setSuspendState) calls.setSuspendState(TRUE, FALSE, FALSE);
+      done = calls.setSuspendState && calls.setSuspendState(TRUE, FALSE, FALSE);
       break;
     case kSwitchUser:
-      if (calls.lockWorkStation) calls.lockWorkStation();
+      done = calls.lockWorkStation && calls.lockWorkStation();
       break;
     default:
       break;
   }
+  if (done) return ERROR_SUCCESS;
+  const DWORD error = ::GetLastError();
+  // A refusal without a reason is still a refusal: it must not read as success.
+  return error != ERROR_SUCCESS ? error : static_cast<DWORD>(E_FAIL);
 }
 
 }  // namespace sombrel

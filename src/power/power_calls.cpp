@@ -7,6 +7,7 @@ namespace {
 
 using SetSuspendStateFn = BOOLEAN(WINAPI*)(BOOLEAN, BOOLEAN, BOOLEAN);
 using LockWorkStationFn = BOOL(WINAPI*)();
+using GetPwrCapabilitiesFn = BOOLEAN(WINAPI*)(SYSTEM_POWER_CAPABILITIES*);
 
 // powrprof.dll is not everywhere, and linking it would keep the plug-in from
 // loading where it is missing; so it is bound for each call and freed after.
@@ -20,8 +21,13 @@ BOOLEAN WINAPI RealSetSuspendState(BOOLEAN hibernate, BOOLEAN force, BOOLEAN dis
 // whole library from loading there.
 BOOL WINAPI RealLockWorkStation() { return LockFrom("user32.dll"); }
 
+BOOLEAN WINAPI RealGetPwrCapabilities(SYSTEM_POWER_CAPABILITIES* capabilities) {
+  return PowerCapabilitiesFrom("powrprof.dll", capabilities);
+}
+
 PowerCalls RealCalls() {
-  return {&::ExitWindowsEx, &RealSetSuspendState, &::SetSystemPowerState, &RealLockWorkStation};
+  return {&::ExitWindowsEx, &RealSetSuspendState, &::SetSystemPowerState, &RealLockWorkStation,
+          &RealGetPwrCapabilities};
 }
 
 // A function-local table: imported addresses are only known at run time, and
@@ -36,6 +42,14 @@ Fn ProcFrom(HMODULE module, const char* name) {
   return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
 }
 
+// A failed call's caller reports the thread's last error, which freeing the
+// library afterwards must not replace.
+void FreeKeepingError(UniqueModule& module) {
+  const DWORD error = ::GetLastError();
+  module.reset();
+  ::SetLastError(error);
+}
+
 }  // namespace
 
 const PowerCalls& CurrentPowerCalls() { return Table(); }
@@ -47,7 +61,9 @@ BOOLEAN SuspendFrom(const char* library, BOOLEAN hibernate, BOOLEAN force, BOOLE
   UniqueModule module(::LoadLibraryA(library));
   if (module) {
     if (auto suspend = ProcFrom<SetSuspendStateFn>(module.get(), "SetSuspendState")) {
-      return suspend(hibernate, force, disableWake);
+      const BOOLEAN suspended = suspend(hibernate, force, disableWake);
+      FreeKeepingError(module);
+      return suspended;
     }
   }
   if (!olderCall) return FALSE;
@@ -56,9 +72,19 @@ BOOLEAN SuspendFrom(const char* library, BOOLEAN hibernate, BOOLEAN force, BOOLE
 
 BOOL LockFrom(const char* library) {
   UniqueModule module(::LoadLibraryA(library));
+  // LoadLibraryA and GetProcAddress leave the reason in the last error.
   if (!module) return FALSE;
   auto lock = ProcFrom<LockWorkStationFn>(module.get(), "LockWorkStation");
-  return lock ? lock() : FALSE;
+  const BOOL locked = lock ? lock() : FALSE;
+  FreeKeepingError(module);
+  return locked;
+}
+
+BOOLEAN PowerCapabilitiesFrom(const char* library, SYSTEM_POWER_CAPABILITIES* capabilities) {
+  UniqueModule module(::LoadLibraryA(library));
+  if (!module) return FALSE;
+  auto get = ProcFrom<GetPwrCapabilitiesFn>(module.get(), "GetPwrCapabilities");
+  return get ? get(capabilities) : FALSE;
 }
 
 }  // namespace sombrel

@@ -19,6 +19,15 @@ using sombrel::SetPowerCalls;
 namespace {
 
 std::vector<std::string> g_calls;
+// What every recorded call answers: its result and the last error it leaves.
+BOOL g_result = TRUE;
+DWORD g_error = ERROR_SUCCESS;
+
+template <typename Result>
+Result Answer() {
+  ::SetLastError(g_error);
+  return static_cast<Result>(g_result);
+}
 
 std::string Format(const char* format, unsigned a, unsigned b = 0, unsigned c = 0) {
   char text[128];
@@ -28,28 +37,30 @@ std::string Format(const char* format, unsigned a, unsigned b = 0, unsigned c = 
 
 BOOL WINAPI RecordExitWindowsEx(UINT flags, DWORD reason) {
   g_calls.push_back(Format("ExitWindowsEx(%#x, %#x)", flags, reason));
-  return TRUE;
+  return Answer<BOOL>();
 }
 BOOLEAN WINAPI RecordSetSuspendState(BOOLEAN hibernate, BOOLEAN force, BOOLEAN disableWake) {
   g_calls.push_back(Format("SetSuspendState(%u, %u, %u)", hibernate, force, disableWake));
-  return TRUE;
+  return Answer<BOOLEAN>();
 }
 BOOL WINAPI RecordSetSystemPowerState(BOOL suspend, BOOL force) {
   g_calls.push_back(Format("SetSystemPowerState(%u, %u)", suspend, force));
-  return TRUE;
+  return Answer<BOOL>();
 }
 BOOL WINAPI RecordLockWorkStation() {
   g_calls.push_back("LockWorkStation()");
-  return TRUE;
+  return Answer<BOOL>();
 }
 
 constexpr PowerCalls kRecorder = {&RecordExitWindowsEx, &RecordSetSuspendState, &RecordSetSystemPowerState,
-                                  &RecordLockWorkStation};
+                                  &RecordLockWorkStation, nullptr};
 
 class RecordedPowerCalls : public ::testing::Test {
  protected:
   void SetUp() override {
     g_calls.clear();
+    g_result = TRUE;
+    g_error = ERROR_SUCCESS;
     SetPowerCalls(&kRecorder);
   }
   void TearDown() override { SetPowerCalls(nullptr); }
@@ -117,10 +128,45 @@ TEST_P(ExecuteActionTest, EnablesThePrivilegeAndMakesAtMostOneCall) {
   ASSERT_GE(ShutdownPrivilegeAttributes(), 0) << "the token has no SeShutdownPrivilege";
   DisableShutdownPrivilege();
 
-  ExecuteAction(c.action);
+  EXPECT_EQ(ExecuteAction(c.action), static_cast<DWORD>(ERROR_SUCCESS));
 
   EXPECT_TRUE(ShutdownPrivilegeEnabled());
   EXPECT_EQ(g_calls, c.calls);
+}
+
+TEST_F(RecordedPowerCalls, AFailedCallGivesItsErrorAndNeverSuccess) {
+  struct Case {
+    const char* name;
+    BOOL result;
+    DWORD lastError;
+    DWORD expected;
+  } cases[] = {
+      {"refused with a reason", FALSE, ERROR_PRIVILEGE_NOT_HELD, ERROR_PRIVILEGE_NOT_HELD},
+      // A failure must not read as success for want of a reason.
+      {"refused without one", FALSE, ERROR_SUCCESS, static_cast<DWORD>(E_FAIL)},
+      // A success leaves whatever error: it is still a success.
+      {"done, stale error", TRUE, ERROR_ACCESS_DENIED, ERROR_SUCCESS},
+  };
+  for (const auto& c : cases) {
+    for (const sombrel::ActionRow& row : sombrel::kQuestionOrder) {
+      SCOPED_TRACE(std::string(c.name) + ", " + row.skinKey);
+      g_result = c.result;
+      g_error = c.lastError;
+      g_calls.clear();
+      EXPECT_EQ(ExecuteAction(row.flag), c.expected);
+      EXPECT_EQ(g_calls.size(), 1u);
+    }
+  }
+  // Values that are no action make no call, so nothing can fail.
+  g_result = FALSE;
+  EXPECT_EQ(ExecuteAction(sombrel::kCancel), static_cast<DWORD>(ERROR_SUCCESS));
+}
+
+TEST_F(RecordedPowerCalls, AMissingCallIsAFailure) {
+  const PowerCalls none{};
+  SetPowerCalls(&none);
+  EXPECT_EQ(ExecuteAction(sombrel::kTurnOff), static_cast<DWORD>(E_FAIL));
+  EXPECT_EQ(ExecuteAction(sombrel::kSwitchUser), static_cast<DWORD>(E_FAIL));
 }
 
 std::string Exit(const char* flags) { return std::string("ExitWindowsEx(") + flags + ", " + kReason + ")"; }
@@ -220,13 +266,16 @@ TEST(RealPowerCalls, LockWorkStationIsCalledOnlyWhereExported) {
   EXPECT_FALSE(sombrel::LockFrom("user32.dll"));
   EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
 
-  // A user32.dll without the export: nothing is called and nothing fails.
+  // A user32.dll without the export: nothing is called, and the loader's
+  // reason is left for the message.
   EXPECT_FALSE(sombrel::LockFrom("kernel32.dll"));
+  EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
   EXPECT_FALSE(sombrel::LockFrom("sombrel-no-such-library.dll"));
+  EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
 
   SetPowerCalls(nullptr);
-  ExecuteAction(sombrel::kSwitchUser);
-  ExecuteAction(sombrel::kCancel);
+  EXPECT_EQ(ExecuteAction(sombrel::kSwitchUser), static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED));
+  EXPECT_EQ(ExecuteAction(sombrel::kCancel), static_cast<DWORD>(ERROR_SUCCESS));
 }
 
 }  // namespace

@@ -72,6 +72,18 @@ std::string ClassOf(HWND window) {
   return cls;
 }
 
+std::string SystemErrorText(DWORD error) {
+  char text[512] = "";
+  ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, sizeof(text),
+                   nullptr);
+  std::string s = text;
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+// Message boxes keep their text in a static of id 0xFFFF.
+std::string MessageBoxText(HWND box) { return ControlText(box, 0xFFFF); }
+
 void PressKey(HWND dialog, UINT vk) {
   HWND target = ::GetFocus();
   if (!target || (target != dialog && !::IsChild(dialog, target))) target = dialog;

@@ -45,6 +45,12 @@ std::string WindowText(HWND window);
 std::string ControlText(HWND dialog, int id);
 std::string ClassOf(HWND window);
 
+// The system's sentence for an error (FormatMessage), without its line end:
+// what a message about a refused action ends with.
+std::string SystemErrorText(DWORD error);
+// A message box's text.
+std::string MessageBoxText(HWND box);
+
 // A key press as the dialog manager sees it: posted to the focused window
 // (or to the dialog), key down then key up.
 void PressKey(HWND dialog, UINT vk);

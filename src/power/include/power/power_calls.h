@@ -1,5 +1,6 @@
-// The calls that change the power state, behind one table so that tests can
-// record them instead of ending the session.
+// The calls that change the power state, and the question of which states
+// the machine has, behind one table so that tests can record them instead of
+// ending the session and can play any machine.
 #pragma once
 #include <windows.h>
 
@@ -10,6 +11,9 @@ struct PowerCalls {
   BOOLEAN(WINAPI* setSuspendState)(BOOLEAN hibernate, BOOLEAN force, BOOLEAN disableWake);
   BOOL(WINAPI* setSystemPowerState)(BOOL suspend, BOOL force);
   BOOL(WINAPI* lockWorkStation)();
+  // Null, or a FALSE answer, counts as a machine that can do everything: an
+  // action is hidden only when the system says it cannot be done.
+  BOOLEAN(WINAPI* getPwrCapabilities)(SYSTEM_POWER_CAPABILITIES* capabilities);
 };
 
 // The table in use: the real calls unless a test installed others.
@@ -23,7 +27,11 @@ void SetPowerCalls(const PowerCalls* calls);
 // olderCall(!hibernate, force) where the library or its export is missing.
 BOOLEAN SuspendFrom(const char* library, BOOLEAN hibernate, BOOLEAN force, BOOLEAN disableWake,
                     BOOL(WINAPI* olderCall)(BOOL suspend, BOOL force));
-// Calls LockWorkStation from library when it is exported there; FALSE otherwise.
+// Calls LockWorkStation from library when it is exported there; FALSE with
+// the loader's error otherwise.
 BOOL LockFrom(const char* library);
+// GetPwrCapabilities from library; FALSE with the loader's error where the
+// library or its export is missing.
+BOOLEAN PowerCapabilitiesFrom(const char* library, SYSTEM_POWER_CAPABILITIES* capabilities);
 
 }  // namespace sombrel

@@ -63,3 +63,12 @@
 #define IDS_LABEL_STAND_BY 32797
 #define IDS_LABEL_HIBERNATE 32798
 #define IDS_LABEL_LOG_OFF 32799
+// Strings: an action the system refused, followed by the system's reason
+#define IDS_FAIL_LOG_OFF 130
+#define IDS_FAIL_TURN_OFF 131
+#define IDS_FAIL_RESTART 132
+#define IDS_FAIL_STAND_BY 133
+#define IDS_FAIL_HIBERNATE 134
+#define IDS_FAIL_SWITCH_USER 135
+// Strings: after a settings check box whose action this machine cannot do
+#define IDS_NOT_AVAILABLE 136

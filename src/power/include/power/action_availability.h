@@ -1,0 +1,15 @@
+// Which actions this machine can carry out: stand by needs a sleep state,
+// hibernate needs S4 and its file; the rest need nothing.
+#pragma once
+#include <windows.h>
+
+namespace sombrel {
+
+// The action flags that capabilities allow.
+DWORD ActionsAllowedBy(const SYSTEM_POWER_CAPABILITIES& capabilities);
+
+// Asks the system now, through CurrentPowerCalls(). Where it cannot answer,
+// every action counts as available: nothing is hidden on a guess.
+DWORD AvailableActions();
+
+}  // namespace sombrel
