@@ -6,6 +6,8 @@
 
 #include "core/module_state.h"
 #include "panel/run_panel.h"
+#include "power/action_availability.h"
+#include "power/action_failure.h"
 #include "power/ask_shutdown_dlg.h"
 #include "power/execute_action.h"
 #include "power/shutdown_action.h"
@@ -73,6 +75,14 @@ class SelfReference {
  private:
   IUnknown* object_;
 };
+
+// The action of a set that a question or a message names first.
+DWORD FirstToAskAbout(DWORD actions) {
+  for (const ActionRow& row : kQuestionOrder) {
+    if (actions & row.flag) return row.flag;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -221,12 +231,22 @@ HRESULT CShutdownBtn::OnClick(UINT_PTR, UINT_PTR) {
   // The one offered action: bits no action stands for (a damaged or newer
   // stream) are not part of it.
   const DWORD single = actions_ & kActionFlags;
+  // Asked for each click: hibernation can be switched on and off meanwhile.
+  const DWORD available = AvailableActions();
   DWORD chosen = 0;
   bool haveChoice = false;
   if (offered >= 2) {
-    haveChoice = RunPanel(OwnerWindow(), resourceModule_, actions_, skinPath_, &chosen);
+    if (actions_ & available & kActionFlags) {
+      haveChoice = RunPanel(OwnerWindow(), resourceModule_, actions_, skinPath_, &chosen, available);
+    } else {
+      // A panel with nothing but Cancel would say nothing: tell why instead.
+      ShowActionFailure(OwnerWindow(), resourceModule_, FirstToAskAbout(actions_), ERROR_NOT_SUPPORTED);
+    }
   } else if (offered == 1) {
-    haveChoice = !(actions_ & kAskConfirmation) || RunConfirmation(OwnerWindow(), resourceModule_, actions_);
+    // No question about an action that cannot happen: the click goes
+    // straight to the message that says so.
+    haveChoice = !(actions_ & kAskConfirmation) || !(single & available) ||
+                 RunConfirmation(OwnerWindow(), resourceModule_, actions_);
     chosen = single;
   }
 
@@ -236,7 +256,10 @@ HRESULT CShutdownBtn::OnClick(UINT_PTR, UINT_PTR) {
       lastAction_ = chosen;
       if (host_) host_->NotifyChanged();
     }
-    ExecuteAction(chosen);
+    // A letter in the panel chooses an action it left out, too.
+    const bool refused = (chosen & kActionFlags) && !(chosen & available);
+    const DWORD error = refused ? static_cast<DWORD>(ERROR_NOT_SUPPORTED) : ExecuteAction(chosen);
+    if (error != ERROR_SUCCESS) ShowActionFailure(OwnerWindow(), resourceModule_, chosen, error);
   }
   busy_ = 0;
   return S_OK;

@@ -4,8 +4,10 @@
 
 namespace sombrel {
 
-bool RunPanel(HWND owner, HMODULE resourceModule, DWORD actions, const char* skinPath, DWORD* chosen) {
+bool RunPanel(HWND owner, HMODULE resourceModule, DWORD actions, const char* skinPath, DWORD* chosen,
+              DWORD available) {
   CSelShutdownDlg panel;
+  panel.SetAvailableActions(available);
   // Without a resource module the plug-in's own strings stay.
   if (resourceModule) panel.SetStringModule(resourceModule);
   panel.SetActions(actions);

@@ -36,6 +36,9 @@ void CSelShutdownDlg::OnInitDialog() {
     toolTip_->ChangeStyles(CRichToolTip::kAnchor | CRichToolTip::kRounded | CRichToolTip::kWithoutActiveWindow,
                            0xFFFFFFFFu);
   }
+  // Left out before the layout, so the built-in skin lays out (and labels)
+  // only what remains.
+  actions_ &= available_ | ~kActionFlags;
   SIZE size{};
   {
     WindowDc dc(window());
@@ -50,6 +53,8 @@ void CSelShutdownDlg::OnInitDialog() {
 
   // The panel order is also the order of Tab and of the first focus.
   for (const ActionRow& row : kPanelOrder) {
+    // A file skin has a button for every image it ships.
+    if ((row.flag & kActionFlags) && !(row.flag & available_)) continue;
     std::unique_ptr<CPngButton> button(new (std::nothrow) CPngButton());
     // Without a place in the skin there is no button, and no message either.
     if (!button || !button->Create(window(), &skin_, row.flag)) continue;

@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "power/action_availability.h"
 #include "power/shutdown_action.h"
 #include "res/resource.h"
 #include "settings/about_dlg.h"
 #include "ui/control_rect.h"
 #include "ui/handle.h"
 #include "ui/plugin_module.h"
+#include "ui/resource_string.h"
 #include "ui/text.h"
 
 namespace sombrel {
@@ -28,6 +30,51 @@ bool JoinPath(char (&out)[MAX_PATH], const char* a, const char* b) {
   lstrcpyA(out, a);
   lstrcatA(out, b);
   return true;
+}
+
+// A child's window rectangle in its dialog's client coordinates.
+RECT ChildRect(HWND dialog, HWND child) {
+  RECT rect{};
+  ::GetWindowRect(child, &rect);
+  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+void PlaceChild(HWND child, const RECT& rect) {
+  ::SetWindowPos(child, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool IsGroupBox(HWND window) {
+  char cls[16] = "";
+  ::GetClassNameA(window, cls, sizeof(cls));
+  return lstrcmpiA(cls, "Button") == 0 &&
+         (::GetWindowLongPtrA(window, GWL_STYLE) & BS_TYPEMASK) == static_cast<LONG_PTR>(BS_GROUPBOX);
+}
+
+// The check box of one of the six actions (not the confirmation option's).
+bool IsActionBox(int id) {
+  if (id <= 0) return false;
+  for (const ActionRow& row : kActionTable) {
+    if (row.checkBoxId == id) return (row.flag & kActionFlags) != 0;
+  }
+  return false;
+}
+
+// The width a check box needs for its whole text: its box, the gap, and the
+// text in the box's own font.
+int CheckBoxWidth(HWND dialog, HWND box) {
+  char text[512] = "";
+  const int length = ::GetWindowTextA(box, text, sizeof(text));
+  WindowDc dc(box);
+  if (!dc) return 0;
+  HFONT font = reinterpret_cast<HFONT>(::SendMessageA(box, WM_GETFONT, 0, 0));
+  SelectionScope selected(dc.get(), font);
+  SIZE extent{};
+  if (!::GetTextExtentPoint32A(dc.get(), text, length, &extent)) return 0;
+  RECT glyph = {0, 0, 14, 0};  // box and gap in dialog units, so they scale with the font
+  ::MapDialogRect(dialog, &glyph);
+  return extent.cx + glyph.right;
 }
 
 }  // namespace
@@ -173,7 +220,81 @@ void CShutDownPropDlg::OnInitDialog() {
     ::SendDlgItemMessageA(window(), row.checkBoxId, BM_SETCHECK, (actions_ & row.flag) ? BST_CHECKED : BST_UNCHECKED,
                           0);
   }
+  MarkUnavailableActions(AvailableActions());
   RenderPreview();
+}
+
+void CShutDownPropDlg::MarkUnavailableActions(DWORD available) {
+  CResourceString note;
+  const char* suffix = note.LoadText(resourceModule(), IDS_NOT_AVAILABLE);
+  if (!suffix[0]) return;
+  int wider = 0;
+  for (const ActionRow& row : kActionTable) {
+    HWND box = row.checkBoxId ? ::GetDlgItem(window(), row.checkBoxId) : nullptr;
+    // Still checkable: the setting may travel to a machine that can.
+    if (!box || !IsActionBox(row.checkBoxId) || (row.flag & available)) continue;
+    char text[512] = "";
+    ::GetWindowTextA(box, text, sizeof(text));
+    const size_t used = std::strlen(text);
+    if (used + 1 < sizeof(text)) CopyText(text + used, sizeof(text) - used, " ");
+    const size_t spaced = std::strlen(text);
+    CopyText(text + spaced, sizeof(text) - spaced, suffix);
+    ::SetWindowTextA(box, text);
+    const RECT rect = ChildRect(window(), box);
+    const int missing = CheckBoxWidth(window(), box) - (rect.right - rect.left);
+    if (missing > wider) wider = missing;
+  }
+  if (wider > 0) WidenActionColumn(wider);
+}
+
+void CShutDownPropDlg::WidenActionColumn(int wider) {
+  // The column ends at the group box around the boxes; whatever stands to
+  // its right moves over, the group box and the boxes grow, and so does the
+  // skin list, which reaches across the column.
+  HWND first = nullptr;
+  for (const ActionRow& row : kActionTable) {
+    if (!first && IsActionBox(row.checkBoxId)) first = ::GetDlgItem(window(), row.checkBoxId);
+  }
+  if (!first) return;
+  const RECT firstRect = ChildRect(window(), first);
+  HWND group = nullptr;
+  int edge = firstRect.right;
+  for (HWND child = ::GetWindow(window(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    const RECT rect = ChildRect(window(), child);
+    if (IsGroupBox(child) && rect.left <= firstRect.left && rect.right >= firstRect.right && rect.top <= firstRect.top &&
+        rect.bottom >= firstRect.bottom) {
+      group = child;
+      edge = rect.right;
+      break;
+    }
+  }
+  for (HWND child = ::GetWindow(window(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    RECT rect = ChildRect(window(), child);
+    const int id = ::GetDlgCtrlID(child);
+    if (rect.left >= edge) {
+      ::OffsetRect(&rect, wider, 0);
+    } else if (child == group || IsActionBox(id) || id == IDC_SKIN_LIST) {
+      rect.right += wider;
+    } else {
+      continue;
+    }
+    PlaceChild(child, rect);
+  }
+
+  RECT frame{};
+  ::GetWindowRect(window(), &frame);
+  frame.right += wider;
+  // Kept on its monitor when it grew past the edge.
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  if (::GetMonitorInfoA(::MonitorFromWindow(window(), MONITOR_DEFAULTTONEAREST), &monitor) &&
+      frame.right > monitor.rcWork.right) {
+    const int back = frame.right - monitor.rcWork.right;
+    const int room = frame.left - monitor.rcWork.left;
+    ::OffsetRect(&frame, -(back < room ? back : (room > 0 ? room : 0)), 0);
+  }
+  ::SetWindowPos(window(), nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CShutDownPropDlg::OnPaint() {

@@ -11,6 +11,7 @@
 #include "support/dialog_driver.h"
 #include "support/host_double.h"
 #include "support/memory_stream.h"
+#include "support/played_machine.h"
 
 using sombrel::CShutdownBtn;
 using testing_support::DialogDriver;
@@ -23,38 +24,61 @@ namespace {
 
 // Host calls and power calls in one log, so their order shows.
 HostDouble* g_host = nullptr;
+// Nonzero: every power call fails with this error.
+DWORD g_refusal = 0;
+
+// The power call's answer, with its reason when it fails.
+BOOL Answer() {
+  if (!g_refusal) return TRUE;
+  ::SetLastError(g_refusal);
+  return FALSE;
+}
 
 void Log(const std::string& name, std::vector<DWORD> args) { g_host->calls.push_back({name, std::move(args)}); }
 
 BOOL WINAPI RecordExit(UINT flags, DWORD reason) {
   Log("ExitWindowsEx", {flags, reason});
-  return TRUE;
+  return Answer();
 }
 BOOLEAN WINAPI RecordSuspend(BOOLEAN hibernate, BOOLEAN force, BOOLEAN wake) {
   Log("SetSuspendState", {hibernate, force, wake});
-  return TRUE;
+  return static_cast<BOOLEAN>(Answer());
 }
 BOOL WINAPI RecordPowerState(BOOL suspend, BOOL force) {
   Log("SetSystemPowerState", {static_cast<DWORD>(suspend), static_cast<DWORD>(force)});
-  return TRUE;
+  return Answer();
 }
 BOOL WINAPI RecordLock() {
   Log("LockWorkStation", {});
-  return TRUE;
+  return Answer();
 }
-constexpr sombrel::PowerCalls kRecorder = {&RecordExit, &RecordSuspend, &RecordPowerState, &RecordLock};
+// Without a capabilities entry the machine can do everything.
+constexpr sombrel::PowerCalls kRecorder = {&RecordExit, &RecordSuspend, &RecordPowerState, &RecordLock, nullptr};
 constexpr DWORD kPlanned = 0x80000000u;  // SHTDN_REASON_FLAG_PLANNED | MAJOR_OTHER | MINOR_OTHER
 
 class Click : public ::testing::Test {
  protected:
   void SetUp() override {
     g_host = &host_;
+    g_refusal = 0;
     sombrel::SetPowerCalls(&kRecorder);
   }
   void TearDown() override {
     sombrel::SetPowerCalls(nullptr);
     g_host = nullptr;
+    g_refusal = 0;
+    if (owner_) ::DestroyWindow(owner_);
   }
+  // The host's window, for the dialogs and messages it owns.
+  HWND HostWindow() {
+    if (!owner_) {
+      owner_ = ::CreateWindowExA(0, "STATIC", "host", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr,
+                                 nullptr);
+    }
+    host_.parent = owner_;
+    return owner_;
+  }
+  HWND owner_ = nullptr;
   // A button whose saved settings offer these actions.
   CShutdownBtn* Button(DWORD actions, DWORD lastAction, bool withHost = true) {
     auto* b = new CShutdownBtn();
@@ -71,6 +95,41 @@ class Click : public ::testing::Test {
   }
   HostDouble host_;
 };
+
+// What the click showed: each dialog's caption (the panel has none) and, for
+// a message, its text and owner. A panel is answered with answerKey on its
+// first button, or cancelled; a message is dismissed with Enter.
+struct Seen {
+  std::vector<std::string> captions;
+  std::vector<int> panelButtons;  // control ids, in creation order
+  std::string message;
+  HWND messageOwner = nullptr;
+  HWND last = nullptr;  // each dialog is looked at once
+};
+
+void LookAndAnswer(Seen* seen, UINT answerKey) {
+  HWND d = FindThreadDialog();
+  if (!d || d == seen->last) return;
+  seen->last = d;
+  seen->captions.push_back(WindowText(d));
+  if (seen->captions.back() == "Sombrel") {
+    seen->message = testing_support::MessageBoxText(d);
+    seen->messageOwner = ::GetWindow(d, GW_OWNER);
+    PressKey(d, VK_RETURN);
+    return;
+  }
+  seen->panelButtons.clear();
+  for (HWND child = ::GetWindow(d, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (testing_support::ClassOf(child) == "QEL_PNGBUTTON") seen->panelButtons.push_back(::GetDlgCtrlID(child));
+  }
+  if (answerKey) {
+    HWND first = ::GetWindow(d, GW_CHILD);
+    const UINT scan = ::MapVirtualKeyA(answerKey, MAPVK_VK_TO_VSC);
+    ::PostMessageA(first, WM_KEYDOWN, answerKey, 1 | (scan << 16));
+  } else {
+    ::EndDialog(d, 2);
+  }
+}
 
 // Answers the confirmation with a key once it shows; records what it saw.
 struct Answer {
@@ -228,4 +287,115 @@ TEST_F(Click, AButtonReleasedDuringTheQuestionLivesUntilTheClickIsOver) {
   EXPECT_EQ(host_.calls, (std::vector<testing_support::HostCall>{{"GetParentWindow", {}},
                                                                  {"ExitWindowsEx", {9, kPlanned}},
                                                                  {"SetButtonHotKey", {2, 0, 0}}}));
+}
+
+TEST_F(Click, ARefusedActionIsToldInAMessageOfTheHostsWindow) {
+  HWND host = HostWindow();
+  g_refusal = ERROR_PRIVILEGE_NOT_HELD;
+  const std::string reason = testing_support::SystemErrorText(ERROR_PRIVILEGE_NOT_HELD);
+  struct Case {
+    DWORD action;
+    const char* call;
+    const char* message;
+  } cases[] = {
+      {0x01, "ExitWindowsEx", "Could not log off: "},      {0x02, "ExitWindowsEx", "Could not turn off: "},
+      {0x04, "ExitWindowsEx", "Could not restart: "},      {0x08, "SetSuspendState", "Could not stand by: "},
+      {0x10, "SetSuspendState", "Could not hibernate: "}, {0x80, "LockWorkStation", "Could not switch user: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    CShutdownBtn* b = Button(c.action, c.action);
+    Seen seen;
+    {
+      DialogDriver driver([&](int) {
+        LookAndAnswer(&seen, 0);
+        return !seen.message.empty();
+      });
+      EXPECT_EQ(b->OnClick(0, 0), S_OK);
+      EXPECT_FALSE(driver.timedOut());
+    }
+    EXPECT_EQ(seen.captions, std::vector<std::string>{"Sombrel"});
+    EXPECT_EQ(seen.message, c.message + reason);
+    EXPECT_EQ(seen.messageOwner, host);
+    // The owner is asked for only once the call has failed.
+    EXPECT_EQ(host_.Names(), (std::vector<std::string>{c.call, "GetParentWindow"}));
+    EXPECT_FALSE(b->busy());
+    b->Release();
+  }
+}
+
+TEST_F(Click, ThePanelLeavesOutWhatTheMachineCannotDo) {
+  HostWindow();
+  // Panel order: Switch User, Log off, Stand by, Hibernate, Turn off, Restart, Cancel.
+  for (const auto& c : testing_support::kMachines) {
+    SCOPED_TRACE(c.machine.name);
+    testing_support::PlayMachine(c.machine);
+    std::vector<int> expected = {0x80, 0x01};
+    if (c.standBy) expected.push_back(0x08);
+    if (c.hibernate) expected.push_back(0x10);
+    expected.insert(expected.end(), {0x02, 0x04, 0x40});
+    CShutdownBtn* b = Button(0xBF, 0x02);
+    Seen seen;
+    {
+      DialogDriver driver([&](int) {
+        LookAndAnswer(&seen, 0);
+        return !seen.captions.empty();
+      });
+      b->OnClick(0, 0);
+    }
+    EXPECT_EQ(seen.panelButtons, expected);
+    // Asked once for the click, and the panel had the answer.
+    EXPECT_EQ(testing_support::g_capabilityQuestions, 1);
+    b->Release();
+  }
+}
+
+TEST_F(Click, AnActionTheMachineCannotDoIsToldInsteadOfTried) {
+  HWND host = HostWindow();
+  const std::string unsupported = testing_support::SystemErrorText(ERROR_NOT_SUPPORTED);
+  const testing_support::Machine none = testing_support::kMachines[0].machine;
+  const testing_support::Machine s3 = testing_support::kMachines[1].machine;
+  struct Case {
+    const char* name;
+    testing_support::Machine machine;
+    DWORD actions;
+    UINT panelKey;  // the panel's answer; 0: cancel it
+    std::vector<std::string> captions;
+    std::vector<int> panelButtons;
+    std::string message;
+    DWORD lastAfter;
+  } cases[] = {
+      // One offered action: no question about what cannot happen.
+      {"hibernate alone", none, 0x10, 0, {"Sombrel"}, {}, "Could not hibernate: ", 0x10},
+      {"stand by alone, confirmed", none, 0x28, 0, {"Sombrel"}, {}, "Could not stand by: ", 0x08},
+      // Nothing the panel could offer: the first one of the set is named.
+      {"stand by and hibernate", none, 0x18, 0, {"Sombrel"}, {}, "Could not stand by: ", 0x02},
+      // One remains: still the panel, so nothing runs that was not chosen.
+      {"restart and hibernate", s3, 0x14, 0, {""}, {0x04, 0x40}, "", 0x02},
+      // A letter still chooses what the panel left out, and is told.
+      {"the letter of a missing one", s3, 0x14, 'H', {"", "Sombrel"}, {0x04, 0x40}, "Could not hibernate: ", 0x10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::PlayMachine(c.machine);
+    CShutdownBtn* b = Button(c.actions, 0x02);
+    Seen seen;
+    {
+      DialogDriver driver([&](int) {
+        LookAndAnswer(&seen, c.panelKey);
+        return seen.captions.size() >= c.captions.size() && (c.message.empty() || !seen.message.empty());
+      });
+      b->OnClick(0, 0);
+      EXPECT_FALSE(driver.timedOut());
+    }
+    EXPECT_EQ(seen.captions, c.captions);
+    EXPECT_EQ(seen.panelButtons, c.panelButtons);
+    EXPECT_EQ(seen.message, c.message.empty() ? "" : c.message + unsupported);
+    if (!c.message.empty()) {
+      EXPECT_EQ(seen.messageOwner, host);
+    }
+    EXPECT_EQ(host_.Count("SetSuspendState") + host_.Count("ExitWindowsEx"), 0);
+    EXPECT_EQ(b->lastAction(), c.lastAfter);
+    b->Release();
+  }
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/dialog_driver.h"
 #include "support/input.h"
 #include "support/memory_stream.h"
 #include "support/owners.h"
@@ -87,6 +88,11 @@ HWND FindDialogOf(DWORD process) {
   return search.found;
 }
 
+void ClickBar(HWND barWindow) {
+  ::PostMessageA(barWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(12, 12));
+  ::PostMessageA(barWindow, WM_LBUTTONUP, 0, MAKELPARAM(12, 12));
+}
+
 }  // namespace
 
 TEST(EndSession, AClickInTheBarAsksTheSessionToEnd) {
@@ -113,8 +119,7 @@ TEST(EndSession, AClickInTheBarAsksTheSessionToEnd) {
     HWND barWindow = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (barWindow = ::FindWindowA("QelBarDemoWindow", nullptr)) != nullptr; },
                           kStartWithin));
-    ::PostMessageA(barWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(12, 12));
-    ::PostMessageA(barWindow, WM_LBUTTONUP, 0, MAKELPARAM(12, 12));
+    ClickBar(barWindow);
     if (c.panelKey) {
       HWND panel = nullptr;
       ASSERT_TRUE(PumpUntil([&] { return (panel = FindDialogOf(bar.id())) != nullptr; }, kStartWithin));
@@ -133,4 +138,31 @@ TEST(EndSession, AClickInTheBarAsksTheSessionToEnd) {
     ::PostMessageA(barWindow, WM_CLOSE, 0, 0);
     EXPECT_TRUE(bar.WaitForExit(10000));
   }
+}
+
+TEST(EndSession, SwitchUserThatTheSystemRefusesIsTold) {
+  // Wine has no LockWorkStation of its own: the real call fails, and the
+  // user hears why in a message of the bar's window instead of nothing.
+  TempFile settings(Settings(0x80), "sombrel_e2e_lock.dat");
+  ChildProcess bar("\"" + BesideExe("qelbar.exe") + "\" --settings \"" + settings.path() + "\"");
+  ASSERT_TRUE(bar.started());
+  HWND barWindow = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (barWindow = ::FindWindowA("QelBarDemoWindow", nullptr)) != nullptr; },
+                        kStartWithin));
+  ClickBar(barWindow);
+
+  HWND message = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return (message = FindDialogOf(bar.id())) != nullptr; }, kStartWithin));
+  EXPECT_EQ(testing_support::WindowText(message), "Sombrel");
+  EXPECT_EQ(testing_support::MessageBoxText(message),
+            "Could not switch user: " + testing_support::SystemErrorText(ERROR_CALL_NOT_IMPLEMENTED));
+  EXPECT_EQ(::GetWindow(message, GW_OWNER), barWindow);
+  // The bar waits for the user: it is disabled until the message is closed.
+  EXPECT_FALSE(::IsWindowEnabled(barWindow));
+
+  ::PostMessageA(message, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(message); }, kStartWithin));
+  EXPECT_TRUE(::IsWindowEnabled(barWindow));
+  ::PostMessageA(barWindow, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(bar.WaitForExit(10000));
 }

@@ -17,6 +17,7 @@
 #include "support/host_double.h"
 #include "support/memory_stream.h"
 #include "support/process.h"
+#include "support/played_machine.h"
 #include "support/screen.h"
 #include "ui/plugin_module.h"
 
@@ -24,6 +25,7 @@ using sombrel::CShutDownPropDlg;
 using testing_support::DialogDriver;
 using testing_support::FindThreadDialog;
 using testing_support::HostCall;
+using testing_support::kMachines;
 
 namespace {
 
@@ -225,6 +227,67 @@ TEST_F(SkinsFolder, EverySelectionRendersThePreviewAgain) {
   EXPECT_EQ(blue.cy, expectedBlue.cy);
 }
 
+TEST_F(SkinsFolder, BoxesOfWhatTheMachineCannotDoSaySoAndStayCheckable) {
+  const std::string note = " (not available on this computer)";
+  struct Box {
+    int id;
+    const char* text;
+    DWORD flag;
+  } boxes[] = {{1011, "Log off", 0x01}, {1007, "Turn off", 0x02},  {1008, "Restart", 0x04},
+               {1009, "Stand by", 0x08}, {1010, "Hibernate", 0x10}, {1012, "Switch User", 0x80}};
+  std::vector<int> widths;
+  for (const auto& c : kMachines) {
+    SCOPED_TRACE(c.machine.name);
+    testing_support::PlayMachine(c.machine);
+    std::vector<std::string> texts;
+    std::vector<int> clipped;  // boxes whose text is wider than the box
+    RECT grown{};
+    CShutDownPropDlg dialog;
+    dialog.SetActions(0x20);
+    DialogDriver driver([&](int) {
+      HWND d = FindThreadDialog();
+      if (!d) return false;
+      ::GetWindowRect(d, &grown);
+      for (const auto& box : boxes) {
+        HWND w = ::GetDlgItem(d, box.id);
+        texts.push_back(testing_support::WindowText(w));
+        HDC dc = ::GetDC(w);
+        HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(w, WM_GETFONT, 0, 0)));
+        SIZE extent{};
+        ::GetTextExtentPoint32A(dc, texts.back().c_str(), static_cast<int>(texts.back().size()), &extent);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(w, dc);
+        RECT r{};
+        ::GetWindowRect(w, &r);
+        // The box and its gap take about 12 dialog units (18 pixels here).
+        if (r.right - r.left < extent.cx + 18) clipped.push_back(box.id);
+        Press(d, box.id);  // every box, available or not, can be ticked
+      }
+      if (&c == &kMachines[0]) {
+        ::CreateDirectoryA("..\\screens", nullptr);
+        ::RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        testing_support::SavePng(testing_support::CaptureWindow(d), "..\\screens\\settings-unavailable.png");
+      }
+      Press(d, IDOK);
+      return true;
+    });
+    EXPECT_EQ(dialog.DoModal(nullptr, sombrel::PluginModule()), IDOK);
+    std::vector<std::string> expected;
+    for (const auto& box : boxes) {
+      const bool lacking = (box.flag == 0x08 && !c.standBy) || (box.flag == 0x10 && !c.hibernate);
+      expected.push_back(std::string(box.text) + (lacking ? note : ""));
+    }
+    EXPECT_EQ(texts, expected);
+    EXPECT_TRUE(clipped.empty());
+    EXPECT_EQ(dialog.actions(), 0xBFu);
+    widths.push_back(grown.right - grown.left);
+  }
+  sombrel::SetPowerCalls(nullptr);
+  // Only a longer text makes the dialog wider; with everything available it
+  // keeps its template's size (the last machine can do all).
+  for (size_t i = 0; i + 1 < widths.size(); ++i) EXPECT_GT(widths[i], widths.back()) << kMachines[i].machine.name;
+}
+
 // ---------------------------------------------------------------- flows
 
 namespace {
@@ -313,7 +376,7 @@ BOOL WINAPI CountLock() { return ++g_powerCalls, TRUE; }
 
 TEST(SettingsFlows, NoClickIsCarriedOutWhileTheSettingsAreOpen) {
   // A click that got through would end the session: count instead.
-  const sombrel::PowerCalls counter = {&CountExit, &CountSuspend, &CountPowerState, &CountLock};
+  const sombrel::PowerCalls counter = {&CountExit, &CountSuspend, &CountPowerState, &CountLock, nullptr};
   sombrel::SetPowerCalls(&counter);
   g_powerCalls = 0;
   testing_support::HostDouble host;

@@ -25,6 +25,11 @@ class CSelShutdownDlg : public COstrelDialog {
   // chosen one (Cancel, 0x40, when Enter was pressed on the Cancel button).
   void SetActions(DWORD actions) { actions_ = actions; }
   DWORD actions() const { return actions_; }
+  // Before the run: the actions this machine can do (AvailableActions). The
+  // others get no button and no place in the built-in layout, whatever the
+  // enabled set or the skin; their letters still choose them.
+  void SetAvailableActions(DWORD available) { available_ = available; }
+  DWORD availableActions() const { return available_; }
   // Loaded by the caller before the run.
   CSkin& skin() { return skin_; }
   const CSkin& skin() const { return skin_; }
@@ -47,6 +52,7 @@ class CSelShutdownDlg : public COstrelDialog {
   HMODULE stringModule_;
   CSkin skin_;
   DWORD actions_ = 0;
+  DWORD available_ = kActionFlags;
   // Null until the panel has tooltips.
   std::unique_ptr<CRichToolTip> toolTip_;
 };

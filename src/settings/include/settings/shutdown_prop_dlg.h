@@ -56,6 +56,10 @@ class CShutDownPropDlg : public COstrelDialog {
   const char* SelectedSkinPath() const;
   void RenderPreview();
   void InvalidatePreview();
+  // The boxes of actions this machine cannot do say so after their text;
+  // the dialog grows where their text would not fit.
+  void MarkUnavailableActions(DWORD available);
+  void WidenActionColumn(int wider);
 
   CGrowArray<Record> skins_;
   CSkin previewSkin_;
