@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "core/shutdown_btn.h"
+#include "panel/skin.h"
 #include "power/power_calls.h"
 #include "support/dialog_driver.h"
 #include "support/host_double.h"
 #include "support/memory_stream.h"
 #include "support/played_machine.h"
+#include "ui/handle.h"
+#include "ui/plugin_module.h"
 
 using sombrel::CShutdownBtn;
 using testing_support::DialogDriver;
@@ -102,6 +105,7 @@ class Click : public ::testing::Test {
 struct Seen {
   std::vector<std::string> captions;
   std::vector<int> panelButtons;  // control ids, in creation order
+  std::vector<RECT> buttonRects;  // in the panel's client coordinates
   std::string message;
   HWND messageOwner = nullptr;
   HWND last = nullptr;  // each dialog is looked at once
@@ -119,8 +123,14 @@ void LookAndAnswer(Seen* seen, UINT answerKey) {
     return;
   }
   seen->panelButtons.clear();
+  seen->buttonRects.clear();
   for (HWND child = ::GetWindow(d, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-    if (testing_support::ClassOf(child) == "QEL_PNGBUTTON") seen->panelButtons.push_back(::GetDlgCtrlID(child));
+    if (testing_support::ClassOf(child) != "QEL_PNGBUTTON") continue;
+    seen->panelButtons.push_back(::GetDlgCtrlID(child));
+    RECT r{};
+    ::GetWindowRect(child, &r);
+    ::MapWindowPoints(nullptr, d, reinterpret_cast<POINT*>(&r), 2);
+    seen->buttonRects.push_back(r);
   }
   if (answerKey) {
     HWND first = ::GetWindow(d, GW_CHILD);
@@ -334,6 +344,15 @@ TEST_F(Click, ThePanelLeavesOutWhatTheMachineCannotDo) {
     if (c.standBy) expected.push_back(0x08);
     if (c.hibernate) expected.push_back(0x10);
     expected.insert(expected.end(), {0x02, 0x04, 0x40});
+    // The built-in skin laid out for what remains, not with gaps.
+    DWORD remaining = 0;
+    for (int id : expected) remaining |= static_cast<DWORD>(id);
+    sombrel::CSkin skin;
+    SIZE size{};
+    {
+      sombrel::WindowDc screen(nullptr);
+      skin.Layout(screen.get(), sombrel::PluginModule(), remaining & ~0x40u, &size);
+    }
     CShutdownBtn* b = Button(0xBF, 0x02);
     Seen seen;
     {
@@ -344,6 +363,12 @@ TEST_F(Click, ThePanelLeavesOutWhatTheMachineCannotDo) {
       b->OnClick(0, 0);
     }
     EXPECT_EQ(seen.panelButtons, expected);
+    ASSERT_EQ(seen.buttonRects.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      RECT r{};
+      ASSERT_TRUE(skin.GetButtonRect(static_cast<DWORD>(expected[i]), &r));
+      EXPECT_TRUE(::EqualRect(&r, &seen.buttonRects[i])) << "button " << expected[i];
+    }
     // Asked once for the click, and the panel had the answer.
     EXPECT_EQ(testing_support::g_capabilityQuestions, 1);
     b->Release();
