@@ -17,6 +17,7 @@
 #include "ui/module_version.h"
 #include "ui/plugin_module.h"
 #include "ui/text.h"
+#include "ui/window_class.h"
 
 namespace sombrel {
 namespace {
@@ -91,7 +92,15 @@ CShutdownBtn::CShutdownBtn() : resourceModule_(PluginModule()) { ObjectCreated()
 CShutdownBtn::~CShutdownBtn() {
   ReleaseIcons();
   if (host_) host_->SetButtonHotKey(qel::kHotKeyButton, 0, 0);
+  ReleaseResourceModule();
   ObjectDestroyed();
+}
+
+void CShutdownBtn::ReleaseResourceModule() {
+  // The library's own classes stay until it unloads. Another button on the
+  // same module registers what it needs again before each of its dialogs,
+  // and a class whose windows are open is kept.
+  if (resourceModule_ && resourceModule_ != PluginModule()) UnregisterWindowClassesOf(resourceModule_);
 }
 
 HRESULT CShutdownBtn::QueryInterface(REFIID iid, void** out) {
@@ -276,6 +285,10 @@ HRESULT CShutdownBtn::SetResourceModule(UINT_PTR, HMODULE module) {
   // Only a language module built for this exact version may supply texts
   // and templates; anything else could lack ids the dialogs need.
   if (module && ModuleFileVersion(module, &ms, &ls) && ms == 0x00010003 && ls == 0) chosen = module;
+  // A module the button leaves takes its window classes with it: a host that
+  // loads its language module anew at each change would otherwise pile up
+  // registrations for modules long gone.
+  if (resourceModule_ != chosen) ReleaseResourceModule();
   resourceModule_ = chosen;
   // The settings template holds the hot-key control, and a dialog finds a
   // control's class only for the instance it is created with.

@@ -43,3 +43,36 @@ TEST(WindowClass, RegistersOnceAndUnregistersEverythingItRegistered) {
   EXPECT_TRUE(Registered("SombrelTestClassA", self));
   sombrel::UnregisterWindowClasses();
 }
+
+TEST(WindowClass, OneInstancesClassesGoWhenNoWindowUsesThem) {
+  HINSTANCE self = ::GetModuleHandleA(nullptr);
+  HINSTANCE other = reinterpret_cast<HINSTANCE>(::GetModuleHandleA("kernel32.dll"));
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = Proc;
+  const int before = sombrel::RecordedWindowClasses();
+  // Many classes: the record grows as far as they need.
+  char name[64];
+  for (int i = 0; i < 150; ++i) {
+    wsprintfA(name, "SombrelTestMany%d", i);
+    wc.lpszClassName = name;
+    wc.hInstance = i % 2 ? self : other;
+    ASSERT_TRUE(sombrel::RegisterWindowClassOnce(wc)) << i;
+  }
+  EXPECT_EQ(sombrel::RecordedWindowClasses(), before + 150);
+  HWND window = ::CreateWindowExA(0, "SombrelTestMany0", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, other, nullptr);
+  ASSERT_NE(window, nullptr);
+
+  sombrel::UnregisterWindowClassesOf(other);
+  EXPECT_TRUE(Registered("SombrelTestMany0", other)) << "its window still exists";
+  EXPECT_FALSE(Registered("SombrelTestMany2", other));
+  EXPECT_TRUE(Registered("SombrelTestMany1", self));
+  EXPECT_EQ(sombrel::RecordedWindowClasses(), before + 76);
+
+  ::DestroyWindow(window);
+  sombrel::UnregisterWindowClassesOf(other);
+  EXPECT_FALSE(Registered("SombrelTestMany0", other));
+  EXPECT_EQ(sombrel::RecordedWindowClasses(), before + 75);
+  sombrel::UnregisterWindowClasses();
+  EXPECT_FALSE(Registered("SombrelTestMany1", self));
+  EXPECT_EQ(sombrel::RecordedWindowClasses(), 0);
+}

@@ -84,6 +84,8 @@ class CShutdownBtn : public qel::IQelButton {
   // are taken back only when the user presses OK.
   bool RunSettings();
   void ReleaseIcons();
+  // The window classes registered for the resource module go with it.
+  void ReleaseResourceModule();
   // The icon location's file icon at this size, else the built-in one.
   HICON BuildIcon(int size) const;
   DWORD HostIconSize() const;

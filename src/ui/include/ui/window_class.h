@@ -9,7 +9,15 @@ namespace sombrel {
 // meet a class whose procedure points into the unloaded image.
 bool RegisterWindowClassOnce(const WNDCLASSA& wc);
 
+// Unregisters the recorded classes of one instance that no window uses any
+// more, and forgets them: for a resource module no longer needed. Whoever
+// needs one of them again registers it again.
+void UnregisterWindowClassesOf(HINSTANCE instance);
+
 // Unregisters every class recorded by RegisterWindowClassOnce.
 void UnregisterWindowClasses();
+
+// How many classes are recorded now.
+int RecordedWindowClasses();
 
 }  // namespace sombrel
