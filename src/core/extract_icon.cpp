@@ -5,6 +5,8 @@
 
 #include <climits>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "ui/handle.h"
 #include "ui/text.h"
@@ -51,9 +53,10 @@ HICON FromPrivateExtract(const char* file, int index, int size) {
 }
 
 struct GroupSearch {
-  int remaining;
-  char* name;  // integer identifier or a copied string
-  bool found;
+  int remaining = 0;
+  LPCSTR name = nullptr;  // an integer identifier, or the copy below
+  std::unique_ptr<char[]> copy;
+  bool found = false;
 };
 
 BOOL CALLBACK PickGroup(HMODULE, LPCSTR, LPSTR name, LONG_PTR param) {
@@ -64,8 +67,9 @@ BOOL CALLBACK PickGroup(HMODULE, LPCSTR, LPSTR name, LONG_PTR param) {
   } else {
     // The string lives only during the callback.
     const size_t length = std::strlen(name) + 1;
-    search->name = static_cast<char*>(::HeapAlloc(::GetProcessHeap(), 0, length));
-    if (search->name) std::memcpy(search->name, name, length);
+    search->copy.reset(new (std::nothrow) char[length]);
+    if (search->copy) std::memcpy(search->copy.get(), name, length);
+    search->name = search->copy.get();
   }
   search->found = search->name != nullptr;
   return FALSE;
@@ -74,7 +78,8 @@ BOOL CALLBACK PickGroup(HMODULE, LPCSTR, LPSTR name, LONG_PTR param) {
 HICON FromResources(const char* file, int index, int size) {
   UniqueModule module(::LoadLibraryExA(file, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_WITH_ALTERED_SEARCH_PATH));
   if (!module) return nullptr;
-  GroupSearch search = {index, nullptr, false};
+  GroupSearch search;
+  search.remaining = index;
   if (index >= 0) {
     ::EnumResourceNamesA(module.get(), RT_GROUP_ICON, PickGroup, reinterpret_cast<LONG_PTR>(&search));
   } else {
@@ -97,7 +102,6 @@ HICON FromResources(const char* file, int index, int size) {
       }
     }
   }
-  if (search.name && !IS_INTRESOURCE(search.name)) ::HeapFree(::GetProcessHeap(), 0, search.name);
   return icon;
 }
 

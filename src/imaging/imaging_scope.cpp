@@ -3,6 +3,8 @@
 #include <objbase.h>
 #include <wincodec.h>
 
+#include <utility>
+
 #include "imaging/wic_decoder.h"
 
 namespace sombrel {
@@ -20,17 +22,17 @@ CImagingScope::CImagingScope() : outer_(t_current) {
     ownsApartment_ = SUCCEEDED(hr);
     if (!ownsApartment_) return;  // no COM here: decodes try on their own
   }
-  IWICImagingFactory* factory = nullptr;
+  Microsoft::WRL::ComPtr<IWICImagingFactory> factory;
   if (SUCCEEDED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                    IID_PPV_ARGS(&factory))))
-    factory_ = factory;
+    factory_ = std::move(factory);
   t_current = this;
 }
 
 CImagingScope::~CImagingScope() {
   if (t_current == this) t_current = outer_;
-  if (factory_) factory_->Release();
-  // The factory went first: it lived in this apartment.
+  // The factory goes first: it lived in this apartment.
+  factory_.Reset();
   if (ownsApartment_) ::CoUninitialize();
 }
 

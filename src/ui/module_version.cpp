@@ -1,5 +1,8 @@
 #include "ui/module_version.h"
 
+#include <memory>
+#include <new>
+
 namespace sombrel {
 
 bool ModuleFileVersion(HMODULE module, DWORD* versionMS, DWORD* versionLS) {
@@ -11,19 +14,18 @@ bool ModuleFileVersion(HMODULE module, DWORD* versionMS, DWORD* versionLS) {
   DWORD ignored = 0;
   const DWORD size = ::GetFileVersionInfoSizeA(path, &ignored);
   if (size == 0) return false;
-  void* block = ::HeapAlloc(::GetProcessHeap(), 0, size);
+  std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[size]);
   if (!block) return false;
   bool found = false;
   VS_FIXEDFILEINFO* info = nullptr;
   UINT infoSize = 0;
-  if (::GetFileVersionInfoA(path, 0, size, block) &&
-      ::VerQueryValueA(block, "\\", reinterpret_cast<void**>(&info), &infoSize) && info &&
+  if (::GetFileVersionInfoA(path, 0, size, block.get()) &&
+      ::VerQueryValueA(block.get(), "\\", reinterpret_cast<void**>(&info), &infoSize) && info &&
       infoSize >= sizeof(VS_FIXEDFILEINFO)) {
     if (versionMS) *versionMS = info->dwFileVersionMS;
     if (versionLS) *versionLS = info->dwFileVersionLS;
     found = true;
   }
-  ::HeapFree(::GetProcessHeap(), 0, block);
   return found;
 }
 

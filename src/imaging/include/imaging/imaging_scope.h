@@ -5,6 +5,7 @@
 #pragma once
 #include <windows.h>
 #include <unknwn.h>
+#include <wrl/client.h>
 
 namespace sombrel {
 
@@ -20,11 +21,11 @@ class CImagingScope {
   // The innermost scope of the calling thread, or null.
   static CImagingScope* Current();
   // Null when no factory could be made; decodes then make their own.
-  IUnknown* factory() const { return factory_; }
+  IUnknown* factory() const { return factory_.Get(); }
 
  private:
   bool ownsApartment_ = false;
-  IUnknown* factory_ = nullptr;  // an IWICImagingFactory, owned
+  Microsoft::WRL::ComPtr<IUnknown> factory_;  // an IWICImagingFactory
   CImagingScope* outer_ = nullptr;
 };
 
