@@ -102,14 +102,20 @@ bool IsCheckOrRadio(DWORD type) {
   }
 }
 
+// The dialog manager rounds a control's position and its size each on its
+// own, so controls that meet in dialog units may share or miss one pixel:
+// that much is rounding, not layout.
+constexpr int kRounding = 1;
+
 bool Overlap(const RECT& a, const RECT& b) {
   RECT common{};
-  return ::IntersectRect(&common, &a, &b) != FALSE;
+  return ::IntersectRect(&common, &a, &b) && common.right - common.left > kRounding &&
+         common.bottom - common.top > kRounding;
 }
 
 bool Inside(const RECT& inner, const RECT& outer) {
-  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-         inner.bottom <= outer.bottom;
+  return inner.left >= outer.left - kRounding && inner.top >= outer.top - kRounding &&
+         inner.right <= outer.right + kRounding && inner.bottom <= outer.bottom + kRounding;
 }
 
 std::string Describe(const RECT& r) {
