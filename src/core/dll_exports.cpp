@@ -6,6 +6,23 @@
 #include "ui/plugin_module.h"
 #include "ui/window_class.h"
 
+#if defined(SOMBREL_HAVE_GNU_FREERES) && defined(__GLIBCXX__)
+namespace __gnu_cxx {
+void __freeres() noexcept;
+}
+#endif
+
+namespace {
+
+// What the statically linked C++ runtime keeps for the life of the image.
+void FreeRuntimePools() {
+#if defined(SOMBREL_HAVE_GNU_FREERES) && defined(__GLIBCXX__)
+  __gnu_cxx::__freeres();
+#endif
+}
+
+}  // namespace
+
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   switch (reason) {
     case DLL_PROCESS_ATTACH:
@@ -15,7 +32,10 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
     case DLL_PROCESS_DETACH:
       // On FreeLibrary the process goes on and may load us again; at process
       // exit (reserved non-null) the classes go with the process.
-      if (!reserved) sombrel::UnregisterWindowClasses();
+      if (!reserved) {
+        sombrel::UnregisterWindowClasses();
+        FreeRuntimePools();
+      }
       break;
     default:
       break;

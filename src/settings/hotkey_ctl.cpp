@@ -33,30 +33,11 @@ WORD ModifierBit(UINT vk) {
 // then both give their generic code.
 UINT KeyCode(LPARAM lParam) { return ::MapVirtualKeyA((lParam >> 16) & 0xFF, MAPVK_VSC_TO_VK); }
 
-// Visual styles are bound on first paint, so the library also loads where
-// uxtheme.dll is missing.
-struct Theme {
-  decltype(&::OpenThemeData) open = nullptr;
-  decltype(&::DrawThemeBackground) draw = nullptr;
-  decltype(&::CloseThemeData) close = nullptr;
-  bool tried = false;
-};
-
-Theme& BoundTheme() {
-  static Theme theme;
-  if (!theme.tried) {
-    theme.tried = true;
-    // Kept loaded for the life of the process, as the system keeps it anyway.
-    if (HMODULE uxtheme = ::LoadLibraryA("uxtheme.dll")) {
-      theme.open = reinterpret_cast<decltype(theme.open)>(
-          reinterpret_cast<void*>(::GetProcAddress(uxtheme, "OpenThemeData")));
-      theme.draw = reinterpret_cast<decltype(theme.draw)>(
-          reinterpret_cast<void*>(::GetProcAddress(uxtheme, "DrawThemeBackground")));
-      theme.close = reinterpret_cast<decltype(theme.close)>(
-          reinterpret_cast<void*>(::GetProcAddress(uxtheme, "CloseThemeData")));
-    }
-  }
-  return theme;
+// The visual-style functions, looked up in the control's own reference to
+// uxtheme.dll.
+template <typename Fn>
+Fn ThemeFunction(HMODULE uxtheme, const char* name) {
+  return uxtheme ? reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(uxtheme, name))) : nullptr;
 }
 
 }  // namespace
@@ -207,11 +188,20 @@ void CQelHotKeyCtl::PlaceCaret() {
 void CQelHotKeyCtl::PaintContent(HDC dc) {
   RECT client{};
   ::GetClientRect(window(), &client);
-  Theme& theme = BoundTheme();
-  HTHEME data = theme.open ? theme.open(nullptr, L"EDIT") : nullptr;
+  // Bound on the first paint, so the library also loads where uxtheme.dll
+  // is missing; the control holds the reference until its window goes, so
+  // no load of the library leaves one behind.
+  if (!themeTried_) {
+    themeTried_ = true;
+    uxtheme_.reset(::LoadLibraryA("uxtheme.dll"));
+  }
+  auto open = ThemeFunction<decltype(&::OpenThemeData)>(uxtheme_.get(), "OpenThemeData");
+  auto draw = ThemeFunction<decltype(&::DrawThemeBackground)>(uxtheme_.get(), "DrawThemeBackground");
+  auto close = ThemeFunction<decltype(&::CloseThemeData)>(uxtheme_.get(), "CloseThemeData");
+  HTHEME data = open ? open(nullptr, L"EDIT") : nullptr;
   if (data) {
-    if (theme.draw) theme.draw(data, dc, kEditTextPart, kEditNormalState, &client, &client);
-    if (theme.close) theme.close(data);
+    if (draw) draw(data, dc, kEditTextPart, kEditNormalState, &client, &client);
+    if (close) close(data);
   } else {
     UniquePen pen(::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_GRAYTEXT)));
     SelectionScope penScope(dc, pen.get());

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "ui/bound_window.h"
+#include "ui/handle.h"
 
 namespace sombrel {
 
@@ -51,6 +52,8 @@ class CQelHotKeyCtl : public BoundWindow<CQelHotKeyCtl> {
 
   char text_[500];
   WORD value_ = 0;
+  UniqueModule uxtheme_;
+  bool themeTried_ = false;
 };
 
 }  // namespace sombrel

@@ -1,0 +1,106 @@
+// The real library loaded and unloaded again and again, as a host that
+// drops its plug-ins when they are idle does: nothing may stay behind.
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "qel/qel_button.h"
+#include "support/dialog_driver.h"
+#include "support/process.h"
+
+using testing_support::BesideExe;
+
+namespace {
+
+using GetClassObjectFn = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
+using CanUnloadNowFn = HRESULT(STDAPICALLTYPE*)();
+
+// Bytes in use in all of the process's heaps (the C runtime's among them).
+SIZE_T HeapBytesInUse() {
+  HANDLE heaps[256];
+  const DWORD count = ::GetProcessHeaps(256, heaps);
+  SIZE_T total = 0;
+  for (DWORD i = 0; i < count && i < 256; ++i) {
+    if (!::HeapLock(heaps[i])) continue;
+    PROCESS_HEAP_ENTRY entry{};
+    while (::HeapWalk(heaps[i], &entry)) {
+      if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) total += entry.cbData;
+    }
+    ::HeapUnlock(heaps[i]);
+  }
+  return total;
+}
+
+// One load: a button made, optionally its settings opened and cancelled
+// (which paints the hot-key control), released, and the library unloaded.
+void Cycle(bool openSettings) {
+  HMODULE library = ::LoadLibraryA(BesideExe("sombrel.dll").c_str());
+  ASSERT_NE(library, nullptr);
+  auto getClassObject = reinterpret_cast<GetClassObjectFn>(
+      reinterpret_cast<void*>(::GetProcAddress(library, "DllGetClassObject")));
+  auto canUnloadNow = reinterpret_cast<CanUnloadNowFn>(
+      reinterpret_cast<void*>(::GetProcAddress(library, "DllCanUnloadNow")));
+  ASSERT_NE(getClassObject, nullptr);
+  IClassFactory* factory = nullptr;
+  ASSERT_EQ(getClassObject(qel::CLSID_ShutdownButton, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+  qel::IQelButton* button = nullptr;
+  ASSERT_EQ(factory->CreateInstance(nullptr, qel::IID_IQelButton, reinterpret_cast<void**>(&button)), S_OK);
+  factory->Release();
+  if (openSettings) {
+    bool painted = false;
+    testing_support::DialogDriver driver([&](int) {
+      HWND d = testing_support::FindThreadDialog();
+      if (!d) return false;
+      ::UpdateWindow(d);
+      painted = ::GetDlgItem(d, 1033) != nullptr;
+      testing_support::Perform(d, testing_support::Gesture::kClickCancel);
+      return true;
+    });
+    button->ExecCommand(1);
+    EXPECT_TRUE(painted);
+  }
+  button->Release();
+  EXPECT_EQ(canUnloadNow(), S_OK);
+  ASSERT_TRUE(::FreeLibrary(library));
+  ASSERT_EQ(::GetModuleHandleA("sombrel.dll"), nullptr);
+}
+
+}  // namespace
+
+TEST(Unload, HundredLoadsLeaveNoHeapBehind) {
+  // The first loads settle what the system keeps for good.
+  for (int i = 0; i < 3; ++i) Cycle(false);
+  const SIZE_T before = HeapBytesInUse();
+  for (int i = 0; i < 100; ++i) Cycle(false);
+  const SIZE_T after = HeapBytesInUse();
+  // The C++ runtime's emergency pool, left behind by every unload, would
+  // be over 7 MB; allow the system's own small variations.
+  EXPECT_LT(after, before + 64 * 1024) << "before " << before << ", after " << after;
+}
+
+// The loader's reference count of a module. The system itself keeps
+// uxtheme.dll loaded, so only the count shows a reference that a load of the
+// library leaves behind. Wine keeps it in the loader entry's count field
+// (the one Windows calls ObsoleteLoadCount, at the same offset).
+int LoaderReferences(HMODULE module) {
+  using FindEntryFn = LONG(NTAPI*)(void*, void**);
+  auto find = reinterpret_cast<FindEntryFn>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "LdrFindEntryForAddress")));
+  void* entry = nullptr;
+  if (!find || !module || find(module, &entry) != 0 || !entry) return -1;
+  return *reinterpret_cast<const SHORT*>(static_cast<const BYTE*>(entry) + 0x6C);
+}
+
+TEST(Unload, APaintedHotKeyControlLeavesNoReferenceToTheVisualStyles) {
+  Cycle(true);
+  HMODULE uxtheme = ::GetModuleHandleA("uxtheme.dll");
+  ASSERT_NE(uxtheme, nullptr);
+  const int before = LoaderReferences(uxtheme);
+  // The probe follows a reference taken and given back.
+  ASSERT_EQ(::LoadLibraryA("uxtheme.dll"), uxtheme);
+  ASSERT_EQ(LoaderReferences(uxtheme), before + 1) << "the loader count cannot be read here";
+  ::FreeLibrary(uxtheme);
+  for (int i = 0; i < 5; ++i) Cycle(true);
+  EXPECT_EQ(LoaderReferences(uxtheme), before);
+}
