@@ -9,7 +9,8 @@ set(SOMBREL_SYSTEM_LIBS
 #   sombrel_test(NAME SOURCES ... [WHITEBOX] [DESKTOP] [REGISTRY] [LIBS ...])
 # WHITEBOX tests link every layer and the library's resources and make their
 # own executable the plug-in's module; the others load the real sombrel.dll.
-# DESKTOP tests use the one display, cursor and focus of the run, REGISTRY
+# DESKTOP tests use the one display, cursor and focus of the run (showing a
+# window is enough: it can cover the cursor of another test), REGISTRY
 # tests register and unregister the plug-in: each kind takes turns, and the
 # rest run in parallel.
 function(sombrel_test name)
