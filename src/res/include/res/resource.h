@@ -72,3 +72,13 @@
 #define IDS_FAIL_SWITCH_USER 135
 // Strings: after a settings check box whose action this machine cannot do
 #define IDS_NOT_AVAILABLE 136
+// Strings: the panel's letter key of each action, one capital letter A-Z; a
+// language module changes them together with the labels.
+#define IDS_KEY_LOG_OFF 115
+#define IDS_KEY_TURN_OFF 116
+#define IDS_KEY_RESTART 117
+#define IDS_KEY_STAND_BY 118
+#define IDS_KEY_HIBERNATE 119
+#define IDS_KEY_SWITCH_USER 120
+// Strings: the settings dialog
+#define IDS_SKIN_DEFAULT 121
