@@ -14,11 +14,13 @@ BarWindow* g_screensBar = nullptr;
 std::string g_dialogShot;
 int g_dialogTicks = 0;
 int g_hoverTicks = 0;
+int g_pressFirst = 0;       // a button of the first dialog that opens the one to capture
+HWND g_opener = nullptr;    // that first dialog, once the button is pressed
 
 BOOL CALLBACK FindDialog(HWND window, LPARAM param) {
   char cls[16] = "";
   ::GetClassNameA(window, cls, sizeof(cls));
-  if (lstrcmpA(cls, "#32770") == 0 && ::IsWindowVisible(window)) {
+  if (lstrcmpA(cls, "#32770") == 0 && ::IsWindowVisible(window) && window != g_opener) {
     *reinterpret_cast<HWND*>(param) = window;
     return FALSE;
   }
@@ -158,6 +160,12 @@ void CALLBACK BarWindow::OnDialogTimer(HWND, UINT, UINT_PTR id, DWORD) {
     if (++g_dialogTicks > 40) ::KillTimer(nullptr, id);
     return;
   }
+  if (g_pressFirst && !g_opener) {
+    // The dialog to capture opens from this one's button, as a user opens it.
+    g_opener = dialog;
+    ::PostMessageA(dialog, WM_COMMAND, g_pressFirst, 0);
+    return;
+  }
   const BarOptions& options = g_screensBar->options_;
   HWND hover = options.hoverControl ? ::GetDlgItem(dialog, options.hoverControl) : nullptr;
   if (hover && g_hoverTicks == 0) {
@@ -176,11 +184,16 @@ void CALLBACK BarWindow::OnDialogTimer(HWND, UINT, UINT_PTR id, DWORD) {
   std::fflush(stdout);
   // Dismiss it the way a user would answer No: nothing is carried out.
   ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+  if (g_opener) ::PostMessageA(g_opener, WM_COMMAND, IDCANCEL, 0);
+  g_opener = nullptr;
+  g_pressFirst = 0;
 }
 
 template <typename Open>
-void BarWindow::CaptureDialog(const std::string& name, Open open) {
+void BarWindow::CaptureDialog(const std::string& name, Open open, int pressFirst) {
   g_screensBar = this;
+  g_pressFirst = pressFirst;
+  g_opener = nullptr;
   g_dialogShot = name;
   g_dialogTicks = 0;
   g_hoverTicks = 0;
@@ -196,6 +209,10 @@ void BarWindow::RunScreens() {
   if (!options_.clickShot.empty()) CaptureDialog(options_.clickShot, [this] { Click(); });
   if (!options_.settingsShot.empty() && button_) {
     CaptureDialog(options_.settingsShot, [this] { button_->ExecCommand(qel::kCommandSettings); });
+  }
+  if (!options_.aboutShot.empty() && button_) {
+    // The settings dialog's About button (control 3) opens the about box.
+    CaptureDialog(options_.aboutShot, [this] { button_->ExecCommand(qel::kCommandSettings); }, 3);
   }
   std::fflush(stdout);
   ::DestroyWindow(window_);

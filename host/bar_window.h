@@ -10,9 +10,11 @@ struct BarOptions {
   int iconSize = 32;
   bool useCom = false;
   std::string settingsPath;
+  std::string language;     // de or fr: the button's texts from sombrel_<language>.dll
   std::string screensDir;   // headless demo: write pictures here and exit
   std::string clickShot;    // with screensDir: click, capture the dialog as NAME.png, dismiss it
   std::string settingsShot; // with screensDir: open the settings, capture them as NAME.png, cancel
+  std::string aboutShot;    // with screensDir: open the settings and their about box, capture it as NAME.png
   int hoverControl = 0;     // with clickShot: rest the cursor on this control of the dialog first
 };
 
@@ -34,9 +36,10 @@ class BarWindow {
   void ShowMenu(POINT screenPoint);
   void RunScreens();
   // Arms a thread timer that captures the next dialog as NAME.png and
-  // dismisses it with Cancel, then runs the call that opens it.
+  // dismisses it with Cancel, then runs the call that opens it. With
+  // pressFirst, that button of the first dialog opens the one to capture.
   template <typename Open>
-  void CaptureDialog(const std::string& name, Open open);
+  void CaptureDialog(const std::string& name, Open open, int pressFirst = 0);
 
   BarOptions options_;
   HWND window_ = nullptr;

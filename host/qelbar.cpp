@@ -1,11 +1,14 @@
 // qelbar: a demo launch bar that loads the Sombrel plug-in the way the real
 // bar does and gives it one button slot.
 //
-//   qelbar.exe [--icon-size N] [--com] [--settings FILE] [--screens DIR [--click NAME [--hover ID]] [--settings-shot NAME]]
+//   qelbar.exe [--icon-size N] [--com] [--settings FILE] [--language de|fr|en]
+//              [--screens DIR [--click NAME [--hover ID]] [--settings-shot NAME] [--about-shot NAME]]
 //
 // Without --com the plug-in is loaded from the bar's own folder through its
 // DllGetClassObject; with --com it is created by class id, which needs
-// "regsvr32 sombrel.dll" first.
+// "regsvr32 sombrel.dll" first. --language hands the button the language
+// module sombrel_<language>.dll from the plug-in's folder, as the real bar
+// does with the language the user chose; en is the plug-in's own texts.
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
@@ -61,6 +64,11 @@ bool ParseOptions(int argc, char** argv, BarOptions* o) {
       o->hoverControl = std::atoi(value.c_str());
     } else if (a == "--settings-shot" && next(&value)) {
       o->settingsShot = value;
+    } else if (a == "--about-shot" && next(&value)) {
+      o->aboutShot = value;
+    } else if (a == "--language" && next(&value)) {
+      if (value != "de" && value != "fr" && value != "en") return false;
+      o->language = value;
     } else {
       return false;
     }
@@ -89,12 +97,28 @@ qel::IQelButton* CreateButton(bool useCom, HMODULE* library) {
   return button;
 }
 
+// The language module beside the plug-in, or null for English. It holds only
+// resources, so loading it runs nothing; the button checks its version.
+HMODULE LoadLanguageModule(const std::string& language) {
+  if (language.empty() || language == "en") return nullptr;
+  char path[MAX_PATH] = "";
+  HMODULE plugin = ::GetModuleHandleA("sombrel.dll");
+  if (!plugin || !::GetModuleFileNameA(plugin, path, sizeof(path))) return nullptr;
+  ::PathRemoveFileSpecA(path);
+  std::string module = std::string(path) + "\\sombrel_" + language + ".dll";
+  HMODULE loaded = ::LoadLibraryA(module.c_str());
+  if (!loaded) std::fprintf(stderr, "qelbar: could not load %s\n", module.c_str());
+  return loaded;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   BarOptions options;
   if (!ParseOptions(argc, argv, &options)) {
-    std::fprintf(stderr, "usage: qelbar [--icon-size N] [--com] [--settings FILE] [--screens DIR [--click NAME [--hover ID]] [--settings-shot NAME]]\n");
+    std::fprintf(stderr,
+                 "usage: qelbar [--icon-size N] [--com] [--settings FILE] [--language de|fr|en]\n"
+                 "              [--screens DIR [--click NAME [--hover ID]] [--settings-shot NAME] [--about-shot NAME]]\n");
     return 2;
   }
   if (options.settingsPath.empty()) options.settingsPath = DefaultSettingsPath();
@@ -109,6 +133,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  HMODULE language = LoadLanguageModule(options.language);
+
   BarWindow bar(options);
   HostCallbacks host(&bar, static_cast<DWORD>(options.iconSize), options.settingsPath);
   int code = 1;
@@ -116,6 +142,7 @@ int main(int argc, char** argv) {
     host.SetButton(button);
     button->SetHost(&host);
     button->SetTitle("Sombrel");
+    if (language) button->SetResourceModule(0, language);
     host.LoadInto(button);
     bar.Repaint();
     MSG msg;
@@ -127,6 +154,7 @@ int main(int argc, char** argv) {
   }
   host.SetButton(nullptr);
   button->Release();
+  if (language) ::FreeLibrary(language);
   if (library) {
     using CanUnloadFn = HRESULT(STDAPICALLTYPE*)();
     auto canUnload = reinterpret_cast<CanUnloadFn>(::GetProcAddress(library, "DllCanUnloadNow"));

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "panel/panel_keys.h"
 #include "panel/png_button.h"
 #include "power/shutdown_action.h"
 #include "res/resource.h"
@@ -39,6 +40,7 @@ void CSelShutdownDlg::OnInitDialog() {
   // Left out before the layout, so the built-in skin lays out (and labels)
   // only what remains.
   actions_ &= available_ | ~kActionFlags;
+  keys_ = CPanelKeys(stringModule_);
   SIZE size{};
   {
     WindowDc dc(window());
@@ -63,6 +65,7 @@ void CSelShutdownDlg::OnInitDialog() {
       made->SetToolTip(toolTip_.get());
       char text[500] = "";
       if (!row.tipId || ::LoadStringA(stringModule_, row.tipId, text, sizeof(text)) <= 0) text[0] = '\0';
+      ShowLetterInTip(text, keys_.LetterOf(row.flag));
       toolTip_->AddTip(made->window(), CCountedString(text), nullptr, nullptr, 0);
     }
   }
@@ -87,14 +90,8 @@ LRESULT CSelShutdownDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, i
   switch (message) {
     case WM_KEYDOWN:
       // Sent on by the focused button. A letter chooses its action whether
-      // or not the panel shows a button for it. The virtual key of a letter
-      // is its capital.
-      for (const ActionRow& row : kActionTable) {
-        if (row.letter && static_cast<WPARAM>(row.letter) == wParam) {
-          Choose(row.flag);
-          break;
-        }
-      }
+      // or not the panel shows a button for it.
+      if (const DWORD action = keys_.ActionOf(wParam)) Choose(action);
       break;
     case WM_PRINTCLIENT:
       PaintContent(reinterpret_cast<HDC>(wParam));

@@ -104,7 +104,12 @@ const char* CShutDownPropDlg::skinRecord(int index) const {
 
 void CShutDownPropDlg::FillSkinList() {
   HWND combo = ::GetDlgItem(window(), IDC_SKIN_LIST);
-  LRESULT item = ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("<default>"));
+  // The built-in skin's entry is named in the dialog's language; the plug-in's
+  // own text stands in for a module that lacks it.
+  CResourceString builtIn;
+  const char* builtInName = builtIn.LoadText(resourceModule(), IDS_SKIN_DEFAULT);
+  if (!builtInName[0]) builtInName = "<default>";
+  LRESULT item = ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(builtInName));
   ::SendMessageA(combo, CB_SETITEMDATA, item, kBuiltInData);
 
   char folder[MAX_PATH];

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "panel/panel_keys.h"
 #include "panel/skin.h"
 #include "ui/ostrel_dialog.h"
 
@@ -51,6 +52,7 @@ class CSelShutdownDlg : public COstrelDialog {
 
   HMODULE stringModule_;
   CSkin skin_;
+  CPanelKeys keys_;  // read from stringModule_ when the panel opens
   DWORD actions_ = 0;
   DWORD available_ = kActionFlags;
   // Null until the panel has tooltips.

@@ -45,18 +45,19 @@ struct ActionRow {
   int questionOrder;  // for a set of several actions, the first one in this order is asked about
   PowerNeed needs;    // what the machine must have for it
   UINT failureId;     // "Could not ...:", before the system's reason; 0: none
+  UINT letterId;      // the string that gives a language module's panel key instead of letter; 0: none
 };
 
 inline constexpr ActionRow kActionTable[] = {
-  // flag            skin key      label                  tooltip              question             key  check box            sheet panel file ask needs              failure
-  {kLogOff,          "LogOff",     IDS_LABEL_LOG_OFF,     IDS_TIP_LOG_OFF,     IDS_ASK_LOG_OFF,     'L', IDC_LOG_OFF,           0,  1,  1,  0, kNeedsNothing,     IDS_FAIL_LOG_OFF},
-  {kTurnOff,         "TurnOff",    IDS_LABEL_TURN_OFF,    IDS_TIP_TURN_OFF,    IDS_ASK_TURN_OFF,    'T', IDC_TURN_OFF,          3,  4,  0,  4, kNeedsNothing,     IDS_FAIL_TURN_OFF},
-  {kRestart,         "Restart",    IDS_LABEL_RESTART,     IDS_TIP_RESTART,     IDS_ASK_RESTART,     'R', IDC_RESTART,           4,  5,  2,  3, kNeedsNothing,     IDS_FAIL_RESTART},
-  {kStandBy,         "StandBy",    IDS_LABEL_STAND_BY,    IDS_TIP_STAND_BY,    IDS_ASK_STAND_BY,    'S', IDC_STAND_BY,          1,  2,  3,  1, kNeedsSleep,       IDS_FAIL_STAND_BY},
-  {kHibernate,       "Hibernate",  IDS_LABEL_HIBERNATE,   IDS_TIP_HIBERNATE,   IDS_ASK_HIBERNATE,   'H', IDC_HIBERNATE,         2,  3,  5,  2, kNeedsHibernation, IDS_FAIL_HIBERNATE},
-  {kAskConfirmation, nullptr,      0,                     0,                   0,                   0,   IDC_ASK_CONFIRMATION, -1, -1, -1, -1, kNeedsNothing,     0},
-  {kCancel,          "Cancel",     0,                     IDS_TIP_CANCEL,      0,                   0,   0,                    -1,  6,  6, -1, kNeedsNothing,     0},
-  {kSwitchUser,      "SwitchUser", IDS_LABEL_SWITCH_USER, IDS_TIP_SWITCH_USER, IDS_ASK_SWITCH_USER, 'W', IDC_SWITCH_USER,       5,  0,  4,  5, kNeedsNothing,     IDS_FAIL_SWITCH_USER},
+  // flag            skin key      label                  tooltip              question             key  check box            sheet panel file ask needs              failure               key string
+  {kLogOff,          "LogOff",     IDS_LABEL_LOG_OFF,     IDS_TIP_LOG_OFF,     IDS_ASK_LOG_OFF,     'L', IDC_LOG_OFF,           0,  1,  1,  0, kNeedsNothing,     IDS_FAIL_LOG_OFF,     IDS_KEY_LOG_OFF},
+  {kTurnOff,         "TurnOff",    IDS_LABEL_TURN_OFF,    IDS_TIP_TURN_OFF,    IDS_ASK_TURN_OFF,    'T', IDC_TURN_OFF,          3,  4,  0,  4, kNeedsNothing,     IDS_FAIL_TURN_OFF,    IDS_KEY_TURN_OFF},
+  {kRestart,         "Restart",    IDS_LABEL_RESTART,     IDS_TIP_RESTART,     IDS_ASK_RESTART,     'R', IDC_RESTART,           4,  5,  2,  3, kNeedsNothing,     IDS_FAIL_RESTART,     IDS_KEY_RESTART},
+  {kStandBy,         "StandBy",    IDS_LABEL_STAND_BY,    IDS_TIP_STAND_BY,    IDS_ASK_STAND_BY,    'S', IDC_STAND_BY,          1,  2,  3,  1, kNeedsSleep,       IDS_FAIL_STAND_BY,    IDS_KEY_STAND_BY},
+  {kHibernate,       "Hibernate",  IDS_LABEL_HIBERNATE,   IDS_TIP_HIBERNATE,   IDS_ASK_HIBERNATE,   'H', IDC_HIBERNATE,         2,  3,  5,  2, kNeedsHibernation, IDS_FAIL_HIBERNATE,   IDS_KEY_HIBERNATE},
+  {kAskConfirmation, nullptr,      0,                     0,                   0,                   0,   IDC_ASK_CONFIRMATION, -1, -1, -1, -1, kNeedsNothing,     0,                    0},
+  {kCancel,          "Cancel",     0,                     IDS_TIP_CANCEL,      0,                   0,   0,                    -1,  6,  6, -1, kNeedsNothing,     0,                    0},
+  {kSwitchUser,      "SwitchUser", IDS_LABEL_SWITCH_USER, IDS_TIP_SWITCH_USER, IDS_ASK_SWITCH_USER, 'W', IDC_SWITCH_USER,       5,  0,  4,  5, kNeedsNothing,     IDS_FAIL_SWITCH_USER, IDS_KEY_SWITCH_USER},
 };
 
 constexpr int kActionRowCount = static_cast<int>(sizeof(kActionTable) / sizeof(kActionTable[0]));
@@ -171,12 +172,12 @@ constexpr bool RowsAreComplete() {
     const bool button = row.skinKey != nullptr;
     if (button != (row.panelOrder >= 0) || button != (row.skinFileOrder >= 0)) return false;
     const bool action = row.questionId != 0;
-    if (action && !(button && row.labelId && row.tipId && row.letter && row.checkBoxId && row.sheetColumn >= 0 &&
-                    row.questionOrder >= 0 && row.failureId)) {
+    if (action && !(button && row.labelId && row.tipId && row.letter && row.letterId && row.checkBoxId &&
+                    row.sheetColumn >= 0 && row.questionOrder >= 0 && row.failureId)) {
       return false;
     }
-    if (!action && (row.questionOrder >= 0 || row.letter || row.labelId || row.sheetColumn >= 0 || row.failureId ||
-                    row.needs != kNeedsNothing)) {
+    if (!action && (row.questionOrder >= 0 || row.letter || row.letterId || row.labelId || row.sheetColumn >= 0 ||
+                    row.failureId || row.needs != kNeedsNothing)) {
       return false;
     }
   }
