@@ -4,7 +4,9 @@
 
 #include <new>
 
+#include "res/resource.h"
 #include "ui/handle.h"
+#include "ui/resource_string.h"
 #include "ui/text.h"
 #include "ui/window_class.h"
 
@@ -75,10 +77,23 @@ void CQelHotKeyCtl::FormatValue(WORD value, char* text, int size) {
   CopyText(text, static_cast<size_t>(size), shown);
 }
 
-CQelHotKeyCtl::CQelHotKeyCtl() { CopyText(text_, "None"); }
+CQelHotKeyCtl::CQelHotKeyCtl(HMODULE strings) : strings_(strings) { ShowValue(); }
 
-bool CQelHotKeyCtl::ObjectForCreate(HWND, const CREATESTRUCTA&, CQelHotKeyCtl** object) {
-  *object = new (std::nothrow) CQelHotKeyCtl();
+void CQelHotKeyCtl::ShowValue() {
+  if (value_) {
+    FormatValue(value_, text_, sizeof(text_));
+    return;
+  }
+  // "None" is the one word of the control in the dialog's language. Key and
+  // modifier names stay as they are.
+  CResourceString none;
+  const char* word = none.LoadText(strings_, IDS_HOTKEY_NONE);
+  CopyText(text_, word[0] ? word : "None");
+}
+
+bool CQelHotKeyCtl::ObjectForCreate(HWND, const CREATESTRUCTA& create, CQelHotKeyCtl** object) {
+  // A dialog makes its controls with the instance its texts come from.
+  *object = new (std::nothrow) CQelHotKeyCtl(create.hInstance);
   if (!*object) return false;  // no control without its object
   (*object)->HandToWindow();
   return true;
@@ -164,7 +179,7 @@ void CQelHotKeyCtl::OnKeyUp(LPARAM lParam) {
 }
 
 void CQelHotKeyCtl::Update() {
-  FormatValue(value_, text_, sizeof(text_));
+  ShowValue();
   PlaceCaret();
   ::InvalidateRect(window(), nullptr, FALSE);
 }

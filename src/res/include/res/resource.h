@@ -82,3 +82,4 @@
 #define IDS_KEY_SWITCH_USER 120
 // Strings: the settings dialog
 #define IDS_SKIN_DEFAULT 121
+#define IDS_HOTKEY_NONE 122

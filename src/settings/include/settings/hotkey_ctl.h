@@ -33,7 +33,8 @@ class CQelHotKeyCtl : public BoundWindow<CQelHotKeyCtl> {
   friend class BoundWindow<CQelHotKeyCtl>;
   static constexpr char kPropertyName[] = "qelhotkey_this";
 
-  CQelHotKeyCtl();
+  // strings: where the word for no key comes from.
+  explicit CQelHotKeyCtl(HMODULE strings);
   // Dialog templates make the window; the object comes with it.
   static bool ObjectForCreate(HWND window, const CREATESTRUCTA& create, CQelHotKeyCtl** object);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -45,11 +46,13 @@ class CQelHotKeyCtl : public BoundWindow<CQelHotKeyCtl> {
   void OnSetHotKey(WORD value);
 
   void Update();
+  void ShowValue();
   void PlaceCaret();
   // The one paint function: frame and text into dc, in client coordinates.
   void PaintContent(HDC dc);
   HFONT ParentFont() const;
 
+  HMODULE strings_;
   char text_[500];
   WORD value_ = 0;
   UniqueModule uxtheme_;
