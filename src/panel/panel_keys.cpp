@@ -23,11 +23,26 @@ CPanelKeys::CPanelKeys() {
 }
 
 CPanelKeys::CPanelKeys(HMODULE stringModule) : CPanelKeys() {
+  char given[kActionRowCount] = {};
+  for (int i = 0; i < kActionRowCount; ++i) {
+    if (kActionTable[i].letter) given[i] = ModuleLetter(stringModule, kActionTable[i].letterId);
+  }
+  Take(given);
+}
+
+CPanelKeys CPanelKeys::FromLetters(const char (&given)[kActionRowCount]) {
+  CPanelKeys keys;
+  char capitals[kActionRowCount] = {};
+  for (int i = 0; i < kActionRowCount; ++i) capitals[i] = kActionTable[i].letter ? AsCapital(given[i]) : 0;
+  keys.Take(capitals);
+  return keys;
+}
+
+void CPanelKeys::Take(const char (&given)[kActionRowCount]) {
   bool fromModule[kActionRowCount] = {};
   for (int i = 0; i < kActionRowCount; ++i) {
-    const char letter = kActionTable[i].letter ? ModuleLetter(stringModule, kActionTable[i].letterId) : 0;
-    if (letter) {
-      letters_[i] = letter;
+    if (given[i]) {
+      letters_[i] = given[i];
       fromModule[i] = true;
     }
   }

@@ -14,6 +14,9 @@ class CPanelKeys {
   CPanelKeys();
   // The letters that stringModule gives, with the English ones standing in.
   explicit CPanelKeys(HMODULE stringModule);
+  // The same rules over letters given by row of the action table (0: none),
+  // as a module's strings would give them.
+  static CPanelKeys FromLetters(const char (&given)[kActionRowCount]);
 
   // The capital letter that chooses the action; 0 for a flag without a key.
   char LetterOf(DWORD action) const;
@@ -21,6 +24,8 @@ class CPanelKeys {
   DWORD ActionOf(WPARAM virtualKey) const;
 
  private:
+  void Take(const char (&given)[kActionRowCount]);
+
   char letters_[kActionRowCount];  // by row of the action table
 };
 
