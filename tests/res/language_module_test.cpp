@@ -1,0 +1,374 @@
+// The language modules as data files beside the plug-in: each holds a
+// counterpart of every string and dialog of the plug-in and nothing the
+// plug-in lacks, in its own language, with the version a host accepts, no
+// code, and letter keys that its labels and tips show.
+#include <windows.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Module {
+  const char* file;
+  LANGID language;
+};
+
+constexpr Module kModules[] = {{"sombrel_de.dll", 1031}, {"sombrel_fr.dll", 1036}};
+
+// The resource types in a module, and for each the names and their languages.
+struct Inventory {
+  std::map<std::string, std::map<std::string, std::set<LANGID>>> byType;
+};
+
+std::string NameOf(LPCSTR name) {
+  if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name));
+  return name;
+}
+
+BOOL CALLBACK AddLanguage(HMODULE, LPCSTR type, LPCSTR name, WORD language, LONG_PTR param) {
+  reinterpret_cast<Inventory*>(param)->byType[NameOf(type)][NameOf(name)].insert(language);
+  return TRUE;
+}
+BOOL CALLBACK AddName(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR param) {
+  ::EnumResourceLanguagesA(module, type, name, AddLanguage, param);
+  return TRUE;
+}
+BOOL CALLBACK AddType(HMODULE module, LPSTR type, LONG_PTR param) {
+  ::EnumResourceNamesA(module, type, AddName, param);
+  return TRUE;
+}
+
+Inventory InventoryOf(HMODULE module) {
+  Inventory inventory;
+  ::EnumResourceTypesA(module, AddType, reinterpret_cast<LONG_PTR>(&inventory));
+  return inventory;
+}
+
+std::vector<unsigned char> Bytes(HMODULE module, LPCSTR name, LPCSTR type) {
+  HRSRC r = ::FindResourceA(module, name, type);
+  if (!r) return {};
+  auto* p = static_cast<const unsigned char*>(::LockResource(::LoadResource(module, r)));
+  if (!p) return {};
+  return std::vector<unsigned char>(p, p + ::SizeofResource(module, r));
+}
+
+// Every string of the module's string tables, by id, as UTF-16.
+std::map<UINT, std::wstring> StringsOf(HMODULE module, const Inventory& inventory) {
+  std::map<UINT, std::wstring> strings;
+  auto blocks = inventory.byType.find("#6");  // RT_STRING
+  if (blocks == inventory.byType.end()) return strings;
+  for (const auto& block : blocks->second) {
+    const UINT number = static_cast<UINT>(std::stoul(block.first.substr(1)));
+    auto bytes = Bytes(module, MAKEINTRESOURCEA(number), RT_STRING);
+    size_t at = 0;
+    for (UINT i = 0; i < 16 && at + 2 <= bytes.size(); ++i) {
+      const size_t length = bytes[at] | (bytes[at + 1] << 8);
+      at += 2;
+      if (at + 2 * length > bytes.size()) break;
+      if (length) {
+        std::wstring text(length, L'\0');
+        std::memcpy(&text[0], &bytes[at], 2 * length);
+        strings[(number - 1) * 16 + i] = text;
+      }
+      at += 2 * length;
+    }
+  }
+  return strings;
+}
+
+// A dialog template's controls as the dialog manager would make them: id,
+// class, style and rectangle, texts left out.
+struct Control {
+  int id;
+  std::wstring cls;
+  DWORD style;
+  short x, y, w, h;
+  bool operator==(const Control& o) const {
+    return id == o.id && cls == o.cls && style == o.style && x == o.x && y == o.y && w == o.w && h == o.h;
+  }
+};
+
+struct Layout {
+  bool extended = false;
+  DWORD style = 0;
+  short cx = 0, cy = 0;
+  std::wstring font;
+  std::vector<Control> controls;
+};
+
+class Reader {
+ public:
+  explicit Reader(const std::vector<unsigned char>& b) : b_(b) {}
+  WORD Word() {
+    WORD w = 0;
+    if (at_ + 2 <= b_.size()) w = static_cast<WORD>(b_[at_] | (b_[at_ + 1] << 8));
+    at_ += 2;
+    return w;
+  }
+  DWORD Dword() {
+    DWORD low = Word();
+    return low | (static_cast<DWORD>(Word()) << 16);
+  }
+  // A name or ordinal field: 0, 0xFFFF and a number, or a zero-ended string.
+  std::wstring SzOrOrd() {
+    WORD first = Word();
+    if (first == 0xFFFF) return L"#" + std::to_wstring(Word());
+    std::wstring s;
+    for (WORD c = first; c && at_ < b_.size(); c = Word()) s += static_cast<wchar_t>(c);
+    return s;
+  }
+  void Align(size_t n) { at_ = (at_ + n - 1) / n * n; }
+  bool Ok() const { return at_ <= b_.size(); }
+
+ private:
+  const std::vector<unsigned char>& b_;
+  size_t at_ = 0;
+};
+
+Layout LayoutOf(const std::vector<unsigned char>& bytes) {
+  Layout l;
+  Reader r(bytes);
+  l.extended = bytes.size() > 4 && bytes[2] == 0xFF && bytes[3] == 0xFF;
+  if (l.extended) {
+    r.Dword();  // version and signature
+    r.Dword();  // help id
+    r.Dword();  // extended style
+    l.style = r.Dword();
+  } else {
+    l.style = r.Dword();
+    r.Dword();  // extended style
+  }
+  const WORD count = r.Word();
+  r.Word();  // x
+  r.Word();  // y
+  l.cx = static_cast<short>(r.Word());
+  l.cy = static_cast<short>(r.Word());
+  r.SzOrOrd();  // menu
+  r.SzOrOrd();  // class
+  r.SzOrOrd();  // caption
+  if (l.style & DS_SETFONT) {
+    r.Word();
+    if (l.extended) {
+      r.Word();
+      r.Word();
+    }
+    l.font = r.SzOrOrd();
+  }
+  for (WORD i = 0; i < count && r.Ok(); ++i) {
+    r.Align(4);
+    Control c{};
+    if (l.extended) {
+      r.Dword();  // help id
+      r.Dword();  // extended style
+      c.style = r.Dword();
+    } else {
+      c.style = r.Dword();
+      r.Dword();
+    }
+    c.x = static_cast<short>(r.Word());
+    c.y = static_cast<short>(r.Word());
+    c.w = static_cast<short>(r.Word());
+    c.h = static_cast<short>(r.Word());
+    c.id = l.extended ? static_cast<int>(r.Dword()) : static_cast<short>(r.Word());
+    c.cls = r.SzOrOrd();
+    r.SzOrOrd();  // text
+    const WORD extra = r.Word();
+    for (WORD k = 0; k < extra; k += 2) r.Word();
+    l.controls.push_back(c);
+  }
+  return l;
+}
+
+std::string Narrow(const std::wstring& w) {
+  char text[1024] = "";
+  ::WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, text, sizeof(text), nullptr, nullptr);
+  return text;
+}
+
+class LanguageModules : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    plugin_ = ::LoadLibraryExA("sombrel.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(plugin_, nullptr);
+    pluginInventory_ = new Inventory(InventoryOf(plugin_));
+  }
+  static void TearDownTestSuite() {
+    delete pluginInventory_;
+    ::FreeLibrary(plugin_);
+  }
+  static HMODULE plugin_;
+  static Inventory* pluginInventory_;
+};
+HMODULE LanguageModules::plugin_ = nullptr;
+Inventory* LanguageModules::pluginInventory_ = nullptr;
+
+// Opens a module as a data file for one test's time.
+class DataFile {
+ public:
+  explicit DataFile(const char* file) : module_(::LoadLibraryExA(file, nullptr, LOAD_LIBRARY_AS_DATAFILE)) {}
+  ~DataFile() {
+    if (module_) ::FreeLibrary(module_);
+  }
+  HMODULE get() const { return module_; }
+
+ private:
+  HMODULE module_;
+};
+
+}  // namespace
+
+TEST_F(LanguageModules, EachHasEveryStringOfThePluginAndNoneBesides) {
+  const auto english = StringsOf(plugin_, *pluginInventory_);
+  ASSERT_GE(english.size(), 25u);
+  for (const Module& m : kModules) {
+    SCOPED_TRACE(m.file);
+    DataFile module(m.file);
+    ASSERT_NE(module.get(), nullptr);
+    const auto translated = StringsOf(module.get(), InventoryOf(module.get()));
+    for (const auto& s : english) {
+      EXPECT_EQ(translated.count(s.first), 1u) << "string " << s.first << " missing";
+    }
+    for (const auto& s : translated) {
+      EXPECT_EQ(english.count(s.first), 1u) << "string " << s.first << " the plug-in lacks";
+    }
+  }
+}
+
+TEST_F(LanguageModules, EachHasEveryDialogOfThePluginWithTheSameLayout) {
+  const auto& dialogs = pluginInventory_->byType.at("#5");  // RT_DIALOG
+  ASSERT_EQ(dialogs.size(), 4u);
+  for (const Module& m : kModules) {
+    SCOPED_TRACE(m.file);
+    DataFile module(m.file);
+    ASSERT_NE(module.get(), nullptr);
+    const Inventory inventory = InventoryOf(module.get());
+    ASSERT_EQ(inventory.byType.count("#5"), 1u);
+    const auto& translated = inventory.byType.at("#5");
+    EXPECT_EQ(translated.size(), dialogs.size()) << "no dialog the plug-in lacks";
+    for (const auto& d : dialogs) {
+      SCOPED_TRACE(d.first);
+      ASSERT_EQ(translated.count(d.first), 1u);
+      const LPCSTR name = MAKEINTRESOURCEA(std::stoi(d.first.substr(1)));
+      const Layout mine = LayoutOf(Bytes(plugin_, name, RT_DIALOG));
+      const Layout theirs = LayoutOf(Bytes(module.get(), name, RT_DIALOG));
+      // The panel's template has no controls; the others were read whole.
+      EXPECT_EQ(mine.controls.empty(), d.first == "#1010");
+      EXPECT_EQ(theirs.extended, mine.extended);
+      EXPECT_EQ(theirs.style, mine.style);
+      EXPECT_EQ(theirs.cx, mine.cx);
+      EXPECT_EQ(theirs.cy, mine.cy);
+      EXPECT_EQ(theirs.font, mine.font);
+      EXPECT_TRUE(theirs.controls == mine.controls) << "controls, their order, classes, styles and places";
+    }
+  }
+}
+
+TEST_F(LanguageModules, EachHoldsOnlyTextsInItsOwnLanguage) {
+  for (const Module& m : kModules) {
+    SCOPED_TRACE(m.file);
+    DataFile module(m.file);
+    ASSERT_NE(module.get(), nullptr);
+    const Inventory inventory = InventoryOf(module.get());
+    std::set<std::string> types;
+    for (const auto& type : inventory.byType) {
+      types.insert(type.first);
+      for (const auto& name : type.second) {
+        EXPECT_EQ(name.second, std::set<LANGID>{m.language}) << type.first << " " << name.first;
+      }
+    }
+    // Dialogs, strings and the version; pictures come from the plug-in.
+    EXPECT_EQ(types, (std::set<std::string>{"#5", "#6", "#16"}));
+  }
+}
+
+TEST_F(LanguageModules, EachHasTheVersionAHostAcceptsInItsLanguage) {
+  for (const Module& m : kModules) {
+    SCOPED_TRACE(m.file);
+    DWORD ignored = 0;
+    const DWORD size = ::GetFileVersionInfoSizeA(m.file, &ignored);
+    ASSERT_GT(size, 0u);
+    std::vector<char> block(size);
+    ASSERT_TRUE(::GetFileVersionInfoA(m.file, 0, size, block.data()));
+    VS_FIXEDFILEINFO* info = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(::VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&info), &length));
+    EXPECT_EQ(info->dwFileVersionMS, 0x00010003u);
+    EXPECT_EQ(info->dwFileVersionLS, 0u);
+    WORD* translation = nullptr;
+    ASSERT_TRUE(::VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+                                 &length));
+    ASSERT_EQ(length, 4u);
+    EXPECT_EQ(translation[0], m.language);
+    EXPECT_EQ(translation[1], 1200) << "UTF-16";
+    char query[64];
+    ::wsprintfA(query, "\\StringFileInfo\\%04X04B0\\OriginalFilename", m.language);
+    char* name = nullptr;
+    ASSERT_TRUE(::VerQueryValueA(block.data(), query, reinterpret_cast<void**>(&name), &length));
+    EXPECT_STREQ(name, m.file);
+  }
+}
+
+TEST_F(LanguageModules, EachIsResourcesOnlyWithoutEntryPointOrImports) {
+  for (const Module& m : kModules) {
+    SCOPED_TRACE(m.file);
+    std::ifstream in(m.file, std::ios::binary);
+    std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(file.size(), 0x200u);
+    DWORD peAt = 0;
+    std::memcpy(&peAt, &file[0x3C], 4);
+    ASSERT_LT(peAt + sizeof(IMAGE_NT_HEADERS64), file.size());
+    IMAGE_NT_HEADERS64 nt{};
+    std::memcpy(&nt, &file[peAt], sizeof(nt));
+    ASSERT_EQ(nt.Signature, static_cast<DWORD>(IMAGE_NT_SIGNATURE));
+    EXPECT_TRUE(nt.FileHeader.Characteristics & IMAGE_FILE_DLL);
+    EXPECT_EQ(nt.OptionalHeader.AddressOfEntryPoint, 0u) << "loading it runs nothing";
+    EXPECT_EQ(nt.OptionalHeader.SizeOfCode, 0u);
+    // The import directory, if any, lists no library.
+    const IMAGE_DATA_DIRECTORY imports = nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (imports.Size) {
+      HMODULE loaded = ::LoadLibraryExA(m.file, nullptr, DONT_RESOLVE_DLL_REFERENCES);
+      ASSERT_NE(loaded, nullptr);
+      IMAGE_IMPORT_DESCRIPTOR first{};
+      std::memcpy(&first, reinterpret_cast<const char*>(loaded) + imports.VirtualAddress, sizeof(first));
+      EXPECT_EQ(first.Name, 0u) << "no imported library";
+      ::FreeLibrary(loaded);
+    }
+  }
+}
+
+TEST_F(LanguageModules, EachActionsLetterIsShownByItsLabelAndItsTipTitle) {
+  struct Action {
+    UINT label, key, tip;
+  } actions[] = {{32799, 115, 108}, {32795, 116, 1}, {32796, 117, 107},
+                 {32797, 118, 109}, {32798, 119, 110}, {111, 120, 112}};
+  for (const Module& m : kModules) {
+    SCOPED_TRACE(m.file);
+    DataFile module(m.file);
+    ASSERT_NE(module.get(), nullptr);
+    const auto strings = StringsOf(module.get(), InventoryOf(module.get()));
+    std::set<wchar_t> letters;
+    for (const Action& a : actions) {
+      SCOPED_TRACE(a.key);
+      ASSERT_TRUE(strings.count(a.key) && strings.count(a.label) && strings.count(a.tip));
+      const std::wstring& key = strings.at(a.key);
+      ASSERT_EQ(key.size(), 1u);
+      EXPECT_TRUE(key[0] >= L'A' && key[0] <= L'Z');
+      letters.insert(key[0]);
+      std::wstring label = strings.at(a.label);
+      ::CharUpperBuffW(&label[0], static_cast<DWORD>(label.size()));
+      EXPECT_NE(label.find(key[0]), std::wstring::npos) << Narrow(strings.at(a.label)) << " shows its letter";
+      const std::wstring& tip = strings.at(a.tip);
+      const size_t titleEnd = tip.find(L"</b>");
+      ASSERT_NE(titleEnd, std::wstring::npos);
+      EXPECT_NE(tip.substr(0, titleEnd).find(L"(" + key + L")"), std::wstring::npos) << Narrow(tip);
+    }
+    EXPECT_EQ(letters.size(), 6u) << "six different letters";
+  }
+}
