@@ -178,3 +178,40 @@ TEST(Confirmation, DrawsTheMonitorAtTheHiddenAnchor) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- languages
+
+TEST(Confirmation, ALanguageModuleGivesTheDialogAndTheQuestion) {
+  struct Case {
+    const char* module;
+    const char* caption;
+    const char* question;
+    const char* yes;
+    const char* no;
+  } cases[] = {
+      {"sombrel_de.dll", "Windows beenden", "M\xF6" "chten Sie den Computer wirklich neu starten?", "Ja", "Nein"},
+      {"sombrel_fr.dll", "Quitter Windows", "Voulez-vous vraiment red\xE9marrer l'ordinateur\xA0?", "Oui", "Non"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.module);
+    sombrel::UniqueModule module(::LoadLibraryA(c.module));
+    ASSERT_TRUE(module);
+    std::string caption, question, yes, no;
+    DialogDriver driver([&](int) {
+      HWND d = FindThreadDialog();
+      if (!d) return false;
+      caption = testing_support::WindowText(d);
+      question = ControlText(d, IDC_CONFIRM_TEXT);
+      yes = ControlText(d, IDOK);
+      no = ControlText(d, IDCANCEL);
+      PressKey(d, VK_RETURN);
+      return true;
+    });
+    EXPECT_TRUE(RunConfirmation(nullptr, module.get(), sombrel::kRestart | sombrel::kAskConfirmation));
+    EXPECT_FALSE(driver.timedOut());
+    EXPECT_EQ(caption, c.caption);
+    EXPECT_EQ(question, c.question);
+    EXPECT_EQ(yes, c.yes);
+    EXPECT_EQ(no, c.no);
+  }
+}

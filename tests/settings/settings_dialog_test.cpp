@@ -411,3 +411,78 @@ TEST(SettingsFlows, NoClickIsCarriedOutWhileTheSettingsAreOpen) {
   EXPECT_EQ(host.Names(), std::vector<std::string>{"GetParentWindow"});
   sombrel::SetPowerCalls(nullptr);
 }
+
+// ---------------------------------------------------------------- languages
+
+TEST(SettingsLanguage, ALanguageModuleGivesTheDialogItsListEntryHotKeyWordAndAboutBox) {
+  struct Case {
+    const char* module;
+    const char* logOff;
+    const char* ask;
+    const char* cancel;
+    const char* builtIn;
+    const char* noKey;
+    const char* aboutCaption;
+    const char* close;
+  } cases[] = {
+      {"..\\sombrel_de.dll", "Abmelden", "Immer um Best\xE4tigung bitten", "Abbrechen", "<Standard>", "Keine",
+       "\xDC" "ber Sombrel", "Schlie\xDF" "en"},
+      {"..\\sombrel_fr.dll", "Fermer la session", "Toujours demander confirmation", "Annuler", "<par d\xE9" "faut>",
+       "Aucun", "\xC0 propos de Sombrel", "Fermer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.module);
+    sombrel::UniqueModule module(::LoadLibraryA(c.module));
+    ASSERT_TRUE(module);
+    // The button registers the hot-key control's class for the module it is
+    // handed; the dialog is made with that instance.
+    sombrel::CQelHotKeyCtl::RegisterClassFor(module.get());
+    CShutDownPropDlg dialog;
+    dialog.SetActions(0xBF);
+    dialog.SetHotKey(0);
+    dialog.SetSkinPath("");
+    std::string logOff, ask, cancel, builtIn, noKey, aboutCaption, close;
+    HWND settings = nullptr;
+    DialogDriver driver([&](int) {
+      if (!settings) {
+        settings = FindThreadDialog();
+        if (!settings) return false;
+        logOff = testing_support::ControlText(settings, 1011);
+        ask = testing_support::ControlText(settings, 1005);
+        cancel = testing_support::ControlText(settings, IDCANCEL);
+        HWND combo = ::GetDlgItem(settings, 1029);
+        const LRESULT n = ::SendMessageA(combo, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < n; ++i) {
+          if (::SendMessageA(combo, CB_GETITEMDATA, i, 0) != -1) continue;
+          char text[256] = "";
+          ::SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+          builtIn = text;
+        }
+        auto* hotKey = static_cast<sombrel::CQelHotKeyCtl*>(::GetPropA(::GetDlgItem(settings, 1033), "qelhotkey_this"));
+        if (hotKey) noKey = hotKey->text();
+        ::PostMessageA(settings, WM_COMMAND, 3, 0);  // About
+        return false;
+      }
+      // The about box: the other dialog of this thread, owned by the settings.
+      HWND about = nullptr;
+      for (HWND w = ::GetTopWindow(nullptr); w && !about; w = ::GetWindow(w, GW_HWNDNEXT)) {
+        if (w != settings && ::GetWindow(w, GW_OWNER) == settings && ::IsWindowVisible(w)) about = w;
+      }
+      if (!about) return false;
+      aboutCaption = testing_support::WindowText(about);
+      close = testing_support::ControlText(about, IDOK);
+      ::PostMessageA(about, WM_COMMAND, IDCANCEL, 0);
+      ::PostMessageA(settings, WM_COMMAND, IDCANCEL, 0);
+      return true;
+    });
+    EXPECT_EQ(dialog.DoModal(nullptr, module.get()), IDCANCEL);
+    EXPECT_FALSE(driver.timedOut());
+    EXPECT_EQ(logOff, c.logOff);
+    EXPECT_EQ(ask, c.ask);
+    EXPECT_EQ(cancel, c.cancel);
+    EXPECT_EQ(builtIn, c.builtIn);
+    EXPECT_EQ(noKey, c.noKey);
+    EXPECT_EQ(aboutCaption, c.aboutCaption);
+    EXPECT_EQ(close, c.close);
+  }
+}
