@@ -29,7 +29,7 @@ void CSelShutdownDlg::OnInitDialog() {
     toolTip_->Create(window(), 1);
     toolTip_->SetNotifyWindow(false);
     toolTip_->SetTrackingFlags(CRichToolTip::kTrackSticky);
-    toolTip_->SetPlacement(1);
+    toolTip_->SetPlacement(kTipAboveRight);
     toolTip_->SetDelay(TTDT_INITIAL, 500);
     toolTip_->SetDelay(TTDT_AUTOPOP, 10000);
     toolTip_->SetMaxTextWidth(300);

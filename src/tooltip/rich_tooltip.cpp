@@ -20,7 +20,7 @@ static_assert(kMaxTools <= CRichToolTip::kMaxToolCapacity && 2 * kMaxTools > CRi
 constexpr int kBalloonMetrics[CRichToolTip::kMetricCount] = {16, 16, 12, 12, 4, 4, 12, 16, 16, 1, 1};
 constexpr int kRectangleMetrics[CRichToolTip::kMetricCount] = {0, 0, 3, 1, 4, 4, 12, 16, 16, 1, 1};
 
-constexpr COLORREF kIndexedColors[16] = {
+constexpr COLORREF kIndexedColors[MarkupContext::kIndexedColorCount] = {
     0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0x808080,
     0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xC0C0C0, 0xFFFFFF,
 };
@@ -67,20 +67,23 @@ CRichToolTip::CRichToolTip(HMODULE resourceModule) {
   shadowRegion_.reset(::CreateRectRgn(0, 0, 0, 0));
   initialDelay_ = 250;
   autopopDelay_ = 5000;
-  defaultPlacement_ = 3;
+  defaultPlacement_ = kTipBelowRight;
   defaultTracking_ = 0;
   defaultStyles_ = kAnchor | kShadow | kRounded | kIconCentred;
-  for (int i = 0; i < 16; ++i) markup_.colors[i] = kIndexedColors[i];
-  markup_.colors[16] = ::GetSysColor(COLOR_INFOTEXT);
-  markup_.colors[17] = ::GetSysColor(COLOR_INFOTEXT);
-  markup_.colors[18] = ::GetSysColor(COLOR_INFOBK);
-  markup_.colors[19] = ::GetSysColor(COLOR_INFOBK);
-  markup_.colors[20] = ::GetSysColor(COLOR_INFOBK);
-  markup_.colors[21] = 0xEE0000;
-  markup_.colors[22] = 0x8B1A55;
-  markup_.colors[23] = 0x0000FF;
-  markup_.colors[kShadowColor] = ::GetSysColor(COLOR_BTNSHADOW);
-  markup_.colors[kBorderColor] = ::GetSysColor(COLOR_INFOTEXT);
+  COLORREF* colors = markup_.colors;
+  for (int i = 0; i < MarkupContext::kIndexedColorCount; ++i) colors[i] = kIndexedColors[i];
+  // 16 has no use of its own; it starts as the text colour.
+  colors[MarkupContext::kIndexedColorCount] = ::GetSysColor(COLOR_INFOTEXT);
+  colors[MarkupContext::kTextColorIndex] = ::GetSysColor(COLOR_INFOTEXT);
+  colors[MarkupContext::kBackColorIndex] = ::GetSysColor(COLOR_INFOBK);
+  colors[MarkupContext::kBackColor2Index] = ::GetSysColor(COLOR_INFOBK);
+  colors[MarkupContext::kBackColor3Index] = ::GetSysColor(COLOR_INFOBK);
+  // 21 to 23 are picked by markup only.
+  colors[21] = 0xEE0000;
+  colors[22] = 0x8B1A55;
+  colors[23] = 0x0000FF;
+  colors[MarkupContext::kShadowColorIndex] = ::GetSysColor(COLOR_BTNSHADOW);
+  colors[MarkupContext::kBorderColorIndex] = ::GetSysColor(COLOR_INFOTEXT);
   for (int i = 0; i < kMetricCount; ++i) metrics_[i] = kBalloonMetrics[i];
   defaultEffect_ = 0;
 
@@ -161,7 +164,7 @@ void CRichToolTip::ChangeStyles(uint32_t set, uint32_t clear, int index) {
 }
 
 void CRichToolTip::SetPlacement(int placement, int index) {
-  if (placement < 0 || placement > 3) return;
+  if (!IsTipPlacement(placement)) return;
   if (ToolRecord* tool = EditedTool(index, kHasPlacement)) {
     tool->placement = placement;
   } else {

@@ -129,7 +129,7 @@ RECT CRichToolTip::PlaceTip(POINT anchor, int width, int height) {
   RECT r = PlaceTipRect(anchor, width, height, bounds, ClampedMetric(kAnchorOffset), &placement_);
   // Extending left, the body ends short of the fitted right edge by the
   // shadow; moved over by it, the anchor stands as it would without one.
-  if ((current_.styles & kShadow) && (placement_ == 0 || placement_ == 2))
+  if ((current_.styles & kShadow) && TipExtendsLeft(placement_))
     ::OffsetRect(&r, ClampedMetric(kShadowX), ClampedMetric(kShadowY));
   return r;
 }
@@ -140,7 +140,7 @@ UniqueRegion CRichToolTip::BuildShapeRegion(int width, int height, POINT anchor)
   ::MapWindowPoints(nullptr, window(), &apex, 1);
   const int anchorHeight = ClampedMetric(kAnchorHeight);
   int base;
-  if (placement_ == 0 || placement_ == 1) {
+  if (TipAbove(placement_)) {
     r.bottom -= anchorHeight;
     base = r.bottom;
   } else {
@@ -156,7 +156,7 @@ UniqueRegion CRichToolTip::BuildShapeRegion(int width, int height, POINT anchor)
     const int offset = ClampedMetric(kAnchorOffset);
     const int baseWidth = ClampedMetric(kAnchorBase);
     int b1, b2;
-    if (placement_ == 0 || placement_ == 2) {
+    if (TipExtendsLeft(placement_)) {
       b1 = r.right - offset;
       b2 = b1 - baseWidth;
     } else {
@@ -206,13 +206,13 @@ void CRichToolTip::PaintContent(HDC dc, RECT r) {
   if (!dc) return;
   // Clip region, mix mode and colours go back to the caller's.
   SavedDcState saved(dc);
-  UniqueBrush border(::CreateSolidBrush(markup_.colors[kBorderColor]));
+  UniqueBrush border(::CreateSolidBrush(markup_.colors[MarkupContext::kBorderColorIndex]));
   ::SetBkMode(dc, TRANSPARENT);
   if (current_.styles & kShadow) {
     // Destination AND shadow colour (the pen mask mix) inside the shadow's
     // region: a darkening that does not depend on how a GDI applies the
     // mix mode to region fills, and that a repaint leaves as it was.
-    UniqueBrush shadow(::CreateSolidBrush(markup_.colors[kShadowColor]));
+    UniqueBrush shadow(::CreateSolidBrush(markup_.colors[MarkupContext::kShadowColorIndex]));
     RECT box{};
     if (shadow && ::GetRgnBox(shadowRegion_.get(), &box) != NULLREGION) {
       ::SelectClipRgn(dc, shadowRegion_.get());
@@ -228,10 +228,10 @@ void CRichToolTip::PaintContent(HDC dc, RECT r) {
   if (border) ::FrameRgn(dc, shapeRegion_.get(), border.get(), ClampedMetric(kBorderWidth), ClampedMetric(kBorderHeight));
 
   ::InflateRect(&r, -ClampedMetric(kMarginX), -ClampedMetric(kMarginY));
-  if (placement_ == 2 || placement_ == 3) {
-    r.top += ClampedMetric(kAnchorHeight);
-  } else {
+  if (TipAbove(placement_)) {
     r.bottom -= ClampedMetric(kAnchorHeight);
+  } else {
+    r.top += ClampedMetric(kAnchorHeight);
   }
   if (current_.icon) {
     int y = r.top;
@@ -253,7 +253,9 @@ void CRichToolTip::PaintContent(HDC dc, RECT r) {
 }
 
 void CRichToolTip::PaintBackground(HDC dc, const RECT& r) const {
-  const COLORREF c1 = markup_.colors[18], c2 = markup_.colors[19], c3 = markup_.colors[20];
+  const COLORREF c1 = markup_.colors[MarkupContext::kBackColorIndex];
+  const COLORREF c2 = markup_.colors[MarkupContext::kBackColor2Index];
+  const COLORREF c3 = markup_.colors[MarkupContext::kBackColor3Index];
   switch (current_.effect) {
     case 1: FillGradient(dc, r, c1, c3, true); break;
     case 2: FillGradient(dc, r, c1, c3, false); break;

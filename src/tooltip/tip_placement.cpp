@@ -3,8 +3,8 @@
 namespace sombrel {
 namespace {
 
-bool ExtendsLeft(int placement) { return placement == 0 || placement == 2; }
-bool Above(int placement) { return placement == 0 || placement == 1; }
+static_assert((kTipAboveLeft ^ 1) == kTipAboveRight && (kTipBelowLeft ^ 1) == kTipBelowRight, "bit 0 is the side");
+static_assert((kTipAboveLeft ^ 2) == kTipBelowLeft && (kTipAboveRight ^ 2) == kTipBelowRight, "bit 1 is up or down");
 int FlippedSideways(int placement) { return placement ^ 1; }
 int FlippedUpDown(int placement) { return placement ^ 2; }
 
@@ -13,7 +13,7 @@ int FlippedUpDown(int placement) { return placement ^ 2; }
 bool FitHorizontally(int x, int width, const RECT& bounds, int placement, int anchorOffset, RECT* r) {
   // 64-bit sums: an anchor or size near the int range must fail, not wrap.
   long long left, right;
-  if (ExtendsLeft(placement)) {
+  if (TipExtendsLeft(placement)) {
     right = static_cast<long long>(x) + anchorOffset;
     if (right > bounds.right) right = bounds.right;
     left = right - width;
@@ -30,7 +30,7 @@ bool FitHorizontally(int x, int width, const RECT& bounds, int placement, int an
 
 bool FitVertically(int y, int height, const RECT& bounds, int placement, RECT* r) {
   long long top, bottom;
-  if (Above(placement)) {
+  if (TipAbove(placement)) {
     bottom = y;
     top = bottom - height;
   } else {
@@ -45,7 +45,7 @@ bool FitVertically(int y, int height, const RECT& bounds, int placement, RECT* r
 
 RECT PlaceTipRect(POINT anchor, int width, int height, const RECT& bounds, int anchorOffset, int* placement) {
   RECT r{};
-  int p = (*placement >= 0 && *placement <= 3) ? *placement : 3;
+  int p = IsTipPlacement(*placement) ? *placement : kTipBelowRight;
   if (!FitHorizontally(anchor.x, width, bounds, p, anchorOffset, &r)) {
     p = FlippedSideways(p);
     if (!FitHorizontally(anchor.x, width, bounds, p, anchorOffset, &r)) {

@@ -249,7 +249,7 @@ TEST_P(TipEffectTest, BackgroundBorderAndText) {
     tip.SetColorEntry(18, kRed);
     tip.SetColorEntry(19, kGreen);
     tip.SetColorEntry(20, kBlue);
-    tip.SetColorEntry(CRichToolTip::kBorderColor, kBorder);
+    tip.SetColorEntry(sombrel::MarkupContext::kBorderColorIndex, kBorder);
     tip.SetColorEntry(17, RGB(0, 0, 0));
     tip.SetBackgroundEffect(c.effect);
   });
@@ -303,7 +303,7 @@ TEST(TipShadow, GrowsTheWindowAndDarkensWhatIsBehind) {
   constexpr COLORREF kShadow = RGB(128, 64, 32);
   OpenTip t({100, 300}, {500, 250}, {20, 100, 140, 160}, [&](CRichToolTip& tip) {
     tip.ChangeStyles(0x107, 0xFFFFFFFFu);
-    tip.SetColorEntry(CRichToolTip::kShadowColor, kShadow);
+    tip.SetColorEntry(sombrel::MarkupContext::kShadowColorIndex, kShadow);
   });
   ASSERT_TRUE(t.open());
   const SIZE text = t.tip().textSize();

@@ -26,14 +26,21 @@ constexpr int kMaxExtent = 0x7FFF;
 
 // The tooltip's fields the layout reads (settings) or fills (tables).
 struct MarkupContext {
+  // Slots of `colors`. Markup may pick any of them by number; these have a
+  // use of their own besides.
   static constexpr int kColorCount = 26;
-  static constexpr int kTextColorIndex = 17;
-  static constexpr int kBackColorIndex = 18;
+  static constexpr int kIndexedColorCount = 16;  // 0..15: the classic sixteen colours
+  static constexpr int kTextColorIndex = 17;     // text at the start of a pass
+  static constexpr int kBackColorIndex = 18;     // solid fill; start of the gradients
+  static constexpr int kBackColor2Index = 19;    // middle of the two-step gradients
+  static constexpr int kBackColor3Index = 20;    // end of the gradients
+  static constexpr int kShadowColorIndex = 24;
+  static constexpr int kBorderColorIndex = 25;
 
   int maxTextWidth = 300;             // wrap width in pixels
   HMODULE resourceModule = nullptr;   // icon and bmp resources (none when null)
   LOGFONTA baseFont{};                // every pass starts from a copy
-  COLORREF colors[kColorCount]{};     // [17] text colour at pass start
+  COLORREF colors[kColorCount]{};
 
   // Filled by a measuring pass, read by the drawing pass.
   CIntArray lineWidths;

@@ -4,7 +4,7 @@
 // Typical use by the layout (a piece that did not fit on a line is placed
 // before anything else is read, so Next is called only when no rest is left):
 //
-//   CMarkupReader reader(text, colors[17], colors[18]);
+//   CMarkupReader reader(text, textColor, backColor);
 //   MarkupItem item;
 //   while (reader.Next(item)) { ... item.kind ... }
 //

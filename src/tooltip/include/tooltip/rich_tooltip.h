@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "tooltip/draw_markup.h"
+#include "tooltip/tip_placement.h"
 #include "ui/bound_window.h"
 #include "ui/counted_string.h"
 #include "ui/grow_array.h"
@@ -70,7 +71,6 @@ class CRichToolTip : public BoundWindow<CRichToolTip> {
     kBorderHeight,
     kMetricCount
   };
-  enum Color { kShadowColor = 24, kBorderColor = 25 };
 
   explicit CRichToolTip(HMODULE resourceModule);
   // 1 when the popup window exists; balloon nonzero chooses the balloon
@@ -95,7 +95,7 @@ class CRichToolTip : public BoundWindow<CRichToolTip> {
 
   // An index that is no tool's (-1) changes the defaults.
   void ChangeStyles(uint32_t set, uint32_t clear, int index = -1);
-  void SetPlacement(int placement, int index = -1);  // 0..3, others ignored
+  void SetPlacement(int placement, int index = -1);  // a TipPlacement; others are ignored
   void SetTrackingFlags(uint32_t flags, int index = -1);
   void SetBackgroundEffect(int effect, int index = -1);
   void SetDelay(DWORD which, int ms);  // TTDT_AUTOPOP or TTDT_INITIAL
@@ -123,7 +123,8 @@ class CRichToolTip : public BoundWindow<CRichToolTip> {
   int pendingTool() const { return pendingTool_; }
   int shownTool() const { return shownTool_; }
   bool IsOpen() const { return window() && ::IsWindowVisible(window()); }
-  // Of the open tip: placement after flipping, sizes, its settings.
+  // Of the open tip: placement (a TipPlacement) after flipping, sizes, its
+  // settings.
   int placement() const { return placement_; }
   SIZE textSize() const { return textSize_; }
   SIZE iconSize() const { return iconSize_; }

@@ -1,11 +1,22 @@
 // Where a tip goes beside its anchor: pure rectangle arithmetic over the
 // monitor's bounds, so the flipping rules can be checked without windows.
-// Placements: 0 above, extending left; 1 above, right; 2 below, left;
-// 3 below, right.
 #pragma once
 #include <windows.h>
 
 namespace sombrel {
+
+// Above or below the anchor, the body extending to its left or right. The
+// numbers are the tooltip's settings and flip by single bits.
+enum TipPlacement : int {
+  kTipAboveLeft = 0,
+  kTipAboveRight = 1,
+  kTipBelowLeft = 2,
+  kTipBelowRight = 3,
+};
+
+inline bool IsTipPlacement(int placement) { return placement >= kTipAboveLeft && placement <= kTipBelowRight; }
+inline bool TipAbove(int placement) { return placement == kTipAboveLeft || placement == kTipAboveRight; }
+inline bool TipExtendsLeft(int placement) { return placement == kTipAboveLeft || placement == kTipBelowLeft; }
 
 // Left and right of a tip of `width` whose anchor is at x, or false (r
 // unchanged) when it does not fit between bounds.left and bounds.right.
