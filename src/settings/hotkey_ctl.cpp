@@ -20,9 +20,9 @@ constexpr int kEditNormalState = 1;
 // The bit a modifier key sets, or 0 for any other key.
 WORD ModifierBit(UINT vk) {
   switch (vk) {
-    case VK_SHIFT: return 0x0100;
-    case VK_CONTROL: return 0x0200;
-    case VK_MENU: return 0x0400;
+    case VK_SHIFT: return CQelHotKeyCtl::kShift;
+    case VK_CONTROL: return CQelHotKeyCtl::kCtrl;
+    case VK_MENU: return CQelHotKeyCtl::kAlt;
     case VK_LWIN:
     case VK_RWIN:
     case 0xEA:
@@ -62,14 +62,14 @@ void CQelHotKeyCtl::FormatValue(WORD value, char* text, int size) {
     return;
   }
   char shown[600] = "";
-  if (value & 0x0200) lstrcatA(shown, "Ctrl + ");
-  if (value & 0x0100) lstrcatA(shown, "Shift + ");
-  if (value & 0x0400) lstrcatA(shown, "Alt + ");
+  if (value & kCtrl) lstrcatA(shown, "Ctrl + ");
+  if (value & kShift) lstrcatA(shown, "Shift + ");
+  if (value & kAlt) lstrcatA(shown, "Alt + ");
   if (value & kWin) lstrcatA(shown, "Win + ");
   const BYTE key = LOBYTE(value);
   if (key) {
     LONG scan = static_cast<LONG>(::MapVirtualKeyA(key, MAPVK_VK_TO_VSC));
-    if (value & 0x0800) scan |= 0x100;
+    if (value & kExtended) scan |= KF_EXTENDED;
     char name[256] = "";
     if (::GetKeyNameTextA(scan << 16, name, sizeof(name)) <= 0 || !name[0]) ::wsprintfA(name, "#%d", key);
     lstrcatA(shown, name);
@@ -163,8 +163,10 @@ void CQelHotKeyCtl::OnKeyDown(LPARAM lParam) {
     if (LOBYTE(value_)) value_ = 0;
     value_ |= bit;
   } else if (k != 0) {
-    value_ = static_cast<WORD>((value_ & 0xF700) | (k & 0xFF));
-    if (lParam & (1 << 24)) value_ |= 0x0800;
+    // The modifiers (and any bit not understood) stay; the key and its
+    // extended flag are the new key's.
+    value_ = static_cast<WORD>((value_ & ~(kExtended | 0x00FF)) | (k & 0xFF));
+    if (HIWORD(lParam) & KF_EXTENDED) value_ |= kExtended;
   }
   Update();
 }

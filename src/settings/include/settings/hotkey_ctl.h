@@ -4,6 +4,7 @@
 // for the Windows key.
 #pragma once
 #include <windows.h>
+#include <commctrl.h>
 
 #include "ui/bound_window.h"
 #include "ui/handle.h"
@@ -15,6 +16,12 @@ namespace sombrel {
 class CQelHotKeyCtl : public BoundWindow<CQelHotKeyCtl> {
  public:
   static constexpr char kClassName[] = "QELHOTKEY_CLASS";
+  // The value's high byte holds the modifiers: the standard control's
+  // HOTKEYF_* flags, and the Windows key in a bit of its own.
+  static constexpr WORD kShift = HOTKEYF_SHIFT << 8;
+  static constexpr WORD kCtrl = HOTKEYF_CONTROL << 8;
+  static constexpr WORD kAlt = HOTKEYF_ALT << 8;
+  static constexpr WORD kExtended = HOTKEYF_EXT << 8;
   static constexpr WORD kWin = 0x2000;
 
   // Registers the window class for this instance unless it already is; the
