@@ -198,8 +198,8 @@ bool CShutdownBtn::RunSettings() {
   dialog.SetSkinPath(skinPath_);
   // While the settings are open no click is carried out: typing the bound
   // hot key into the hot-key box would otherwise end the session.
-  const LONG wasBusy = busy_;
-  busy_ = 1;
+  const bool wasBusy = busy_;
+  busy_ = true;
   const int result = dialog.DoModal(OwnerWindow(), resourceModule_);
   busy_ = wasBusy;
   if (result != IDOK) return false;
@@ -233,7 +233,7 @@ HRESULT CShutdownBtn::OnClick(UINT_PTR, UINT_PTR) {
   // The host may release the button while a dialog runs; it stays alive
   // until the click is over.
   SelfReference alive(this);
-  busy_ = 1;
+  busy_ = true;
 
   int offered = 0;
   for (DWORD bits = actions_ & kActionFlags; bits; bits &= bits - 1) ++offered;
@@ -270,7 +270,7 @@ HRESULT CShutdownBtn::OnClick(UINT_PTR, UINT_PTR) {
     const DWORD error = refused ? static_cast<DWORD>(ERROR_NOT_SUPPORTED) : ExecuteAction(chosen);
     if (error != ERROR_SUCCESS) ShowActionFailure(OwnerWindow(), resourceModule_, chosen, error);
   }
-  busy_ = 0;
+  busy_ = false;
   return S_OK;
 }
 

@@ -141,7 +141,7 @@ void CSkin::Load(const char* name) {
     ResetToBuiltIn();
     return;
   }
-  isBuiltIn_ = 0;
+  isBuiltIn_ = false;
 }
 
 bool SkinsFolder(char (&folder)[MAX_PATH]) {
@@ -191,7 +191,7 @@ bool CSkin::LoadFileSkin(const char* name) {
 
 void CSkin::ResetToBuiltIn() {
   Clear();
-  isBuiltIn_ = 1;
+  isBuiltIn_ = true;
 }
 
 void CSkin::Clear() {

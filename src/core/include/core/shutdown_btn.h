@@ -63,7 +63,7 @@ class CShutdownBtn : public qel::IQelButton {
   DWORD stateValue() const { return state_; }
   DWORD cookie() const { return cookie_; }
   qel::IQelButtonHost* host() const { return host_; }
-  bool busy() const { return busy_ != 0; }
+  bool busy() const { return busy_; }
 
   // The button's picture: a PNG file, an icon from a file, or the built-in icon.
   bool LoadPngIcon();
@@ -105,7 +105,7 @@ class CShutdownBtn : public qel::IQelButton {
   char skinPath_[260] = "";
   WORD hotKey_ = 0;
   UniqueIcon largeIcon_;
-  LONG busy_ = 0;
+  bool busy_ = false;
   std::unique_ptr<CImage> png_;
   ULONG refs_ = 1;
 };

@@ -69,7 +69,7 @@ class CSkin {
   // separates. A missing number is 0, a huge one 2147483647.
   static void ParsePoint(const char* text, int* x, int* y);
 
-  bool isBuiltIn() const { return isBuiltIn_ != 0; }
+  bool isBuiltIn() const { return isBuiltIn_; }
   HMODULE stringModule() const { return stringModule_; }
   const CImage& background() const { return background_; }
   // The first record with that action, or null.
@@ -82,7 +82,7 @@ class CSkin {
   void LayoutBuiltIn(HDC dc, DWORD actions, SIZE* size);
 
   CImage background_;
-  int isBuiltIn_ = 1;
+  bool isBuiltIn_ = true;
   SkinButton buttons_[kMaxButtons] = {};
   HMODULE stringModule_ = nullptr;
 };
