@@ -52,7 +52,7 @@ bool CImage::Crop(int left, int top, int right, int bottom, CImage* dest) const 
     if (left < right && top < bottom) part = PixelBuffer::Allocate(right - left, bottom - top);
   }
   if (part) {
-    part->has_alpha = pixels_->has_alpha;
+    part->hasAlpha = pixels_->hasAlpha;
     for (int y = 0; y < part->height; ++y)
       std::memcpy(part->Row(y), pixels_->Row(top + y) + static_cast<size_t>(left) * 4, part->stride());
   }
@@ -88,7 +88,7 @@ bool CImage::CreateFromHBITMAP(HBITMAP bitmap, HPALETTE /*palette*/) {
   // GDI leaves the fourth byte undefined; a bitmap has no transparency.
   uint8_t* p = pixels->bgra.get();
   for (size_t i = 3; i < pixels->size(); i += 4) p[i] = 255;
-  pixels->has_alpha = false;
+  pixels->hasAlpha = false;
   pixels_ = std::move(pixels);
   return true;
 }
@@ -156,7 +156,7 @@ bool CImage::Resample(int width, int height, int mode) {
       dst[3] = ToByte(alpha);
     }
   }
-  out->has_alpha = in.has_alpha;
+  out->hasAlpha = in.hasAlpha;
   pixels_ = std::move(out);
   return true;
 }

@@ -66,7 +66,7 @@ HBITMAP CImage::CreatePremultipliedBitmap() const {
     const uint8_t* src = in.Row(in.height - 1 - y);
     for (int x = 0; x < in.width; ++x, src += 4, out += 4) {
       // Without an alpha plane only the transparent colour is see-through.
-      unsigned alpha = in.has_alpha ? src[3] : (src[3] == 0 ? 0u : 255u);
+      unsigned alpha = in.hasAlpha ? src[3] : (src[3] == 0 ? 0u : 255u);
       for (int c = 0; c < 3; ++c) out[c] = static_cast<uint8_t>(src[c] * alpha / 255);
       out[3] = static_cast<uint8_t>(alpha);
     }

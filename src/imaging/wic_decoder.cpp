@@ -65,15 +65,15 @@ ComPtr<IWICBitmapFrameDecode> PickFrame(IWICBitmapDecoder* decoder) {
   GUID container{};
   bool icon = SUCCEEDED(decoder->GetContainerFormat(&container)) && container == GUID_ContainerFormatIco;
   ComPtr<IWICBitmapFrameDecode> best;
-  uint64_t best_area = 0;
+  uint64_t bestArea = 0;
   for (UINT i = 0; i < (icon ? count : 1); ++i) {
     ComPtr<IWICBitmapFrameDecode> frame;
     UINT w = 0, h = 0;
     if (FAILED(decoder->GetFrame(i, &frame)) || FAILED(frame->GetSize(&w, &h))) continue;
     uint64_t area = static_cast<uint64_t>(w) * h;
-    if (!icon || (PixelBuffer::Fits(w, h) && area > best_area)) {
+    if (!icon || (PixelBuffer::Fits(w, h) && area > bestArea)) {
       best = frame;
-      best_area = area;
+      bestArea = area;
     }
   }
   return best;
@@ -85,10 +85,10 @@ ComPtr<IWICBitmapFrameDecode> PickFrame(IWICBitmapDecoder* decoder) {
 bool SourceHasAlpha(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame) {
   WICPixelFormatGUID format{};
   ComPtr<IWICComponentInfo> info;
-  ComPtr<IWICPixelFormatInfo2> format_info;
+  ComPtr<IWICPixelFormatInfo2> formatInfo;
   BOOL transparency = TRUE;
   if (SUCCEEDED(frame->GetPixelFormat(&format)) && SUCCEEDED(factory->CreateComponentInfo(format, &info)) &&
-      SUCCEEDED(info.As(&format_info)) && SUCCEEDED(format_info->SupportsTransparency(&transparency)))
+      SUCCEEDED(info.As(&formatInfo)) && SUCCEEDED(formatInfo->SupportsTransparency(&transparency)))
     return transparency != FALSE;
   return true;  // unknown: keep whatever alpha the converter produced
 }
@@ -107,7 +107,7 @@ std::unique_ptr<PixelBuffer> DecodeFrame(IWICImagingFactory* factory, IWICBitmap
       FAILED(converter->CopyPixels(nullptr, static_cast<UINT>(pixels->stride()), static_cast<UINT>(pixels->size()),
                                    pixels->bgra.get())))
     return nullptr;
-  pixels->has_alpha = SourceHasAlpha(factory, frame.Get());
+  pixels->hasAlpha = SourceHasAlpha(factory, frame.Get());
   return pixels;
 }
 

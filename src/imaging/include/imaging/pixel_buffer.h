@@ -17,7 +17,7 @@ struct PixelBuffer {
   int height = 0;
   // Whether the source had an alpha plane. Without one, the alpha bytes only
   // mark a transparent colour (0) against everything else (opaque).
-  bool has_alpha = false;
+  bool hasAlpha = false;
   std::unique_ptr<uint8_t[]> bgra;
 
   size_t stride() const { return static_cast<size_t>(width) * 4; }
