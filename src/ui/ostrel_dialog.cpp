@@ -52,17 +52,13 @@ int COstrelDialog::DoModal(HWND owner, HMODULE module) {
   if (!resource) return 0;
   HGLOBAL loaded = ::LoadResource(source, resource);
   if (!loaded) return 0;
+  // Resources stay mapped with their module; there is nothing to free.
   auto dialogTemplate = static_cast<LPCDLGTEMPLATEA>(::LockResource(loaded));
-  if (!dialogTemplate) {
-    ::FreeResource(loaded);
-    return 0;
-  }
+  if (!dialogTemplate) return 0;
   // The given module is the instance even for a template of the plug-in's own:
   // custom control classes are registered against it.
-  INT_PTR result = ::DialogBoxIndirectParamA(module, dialogTemplate, owner, &COstrelDialog::DialogProc,
-                                             reinterpret_cast<LPARAM>(this));
-  // A no-op for resources since 32-bit Windows, kept to pair LoadResource.
-  ::FreeResource(loaded);
+  const INT_PTR result = ::DialogBoxIndirectParamA(module, dialogTemplate, owner, &COstrelDialog::DialogProc,
+                                                   reinterpret_cast<LPARAM>(this));
   return static_cast<int>(result);
 }
 

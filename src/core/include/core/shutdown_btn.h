@@ -69,7 +69,7 @@ class CShutdownBtn : public qel::IQelButton {
   bool LoadPngIcon();
   bool GetIconOfSize(int size);
   HICON GetHostIcon();
-  // An icon, or kPngMarker while a PNG picture is held.
+  // An icon, or PngMarker() while a PNG picture is held.
   HICON GetLargeIcon();
   static HICON PngMarker() { return reinterpret_cast<HICON>(static_cast<UINT_PTR>(0xFFFFFFFFu)); }
   int hostIconSize() const { return hostIconSize_; }
