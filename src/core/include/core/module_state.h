@@ -1,13 +1,10 @@
 #pragma once
 #include <windows.h>
 
-namespace sombrel {
+// The host may unload the library when LiveObjects() is 0.
+#include "ui/live_objects.h"
 
-// Class objects and buttons alive in this library; the host may unload the
-// library when it is 0.
-long LiveObjects();
-void ObjectCreated();
-void ObjectDestroyed();
+namespace sombrel {
 
 // The library's display name: the COM class name, the host's plug-in key and
 // the settings dialog's title.
