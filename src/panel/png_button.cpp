@@ -2,6 +2,9 @@
 
 #include <windowsx.h>
 
+#include <new>
+
+#include "panel/png_button_accessible.h"
 #include "panel/skin.h"
 #include "tooltip/rich_tooltip.h"
 #include "ui/handle.h"
@@ -88,10 +91,68 @@ LRESULT CPngButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CAPTURECHANGED:
       OnCaptureChanged();
       break;
+    case WM_GETOBJECT:
+      if (const LRESULT answer = OnGetObject(wParam, lParam)) return answer;
+      break;
+    case BM_CLICK:
+      // What a reader's default action sends: chosen exactly as a click.
+      Notify();
+      return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      OnFocusLookChanged();
+      break;
+    case WM_UPDATEUISTATE: {
+      // The default processing records the new state; the look follows it.
+      const LRESULT result = ::DefWindowProcA(window, message, wParam, lParam);
+      OnUpdateUiState(wParam);
+      return result;
+    }
     default:
       break;
   }
   return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+void CPngButton::SetSpokenTexts(const char* description, const char* shortcut, const char* defaultAction) {
+  description_ = description;
+  shortcut_ = shortcut;
+  defaultAction_ = defaultAction;
+}
+
+LRESULT CPngButton::OnGetObject(WPARAM wParam, LPARAM lParam) {
+  if (static_cast<LONG>(static_cast<DWORD>(lParam)) != static_cast<LONG>(OBJID_CLIENT)) return 0;
+  return CWindowAccessible::AnswerGetObject(new (std::nothrow) CPngButtonAccessible(window()), wParam, lParam);
+}
+
+void CPngButton::OnFocusLookChanged() { ::InvalidateRect(window(), nullptr, TRUE); }
+
+// Only the messages count, never the state a new window starts with: Wine
+// keeps no UI state (it always answers "shown"), and the focus must stay
+// hidden there too until the keyboard is used. The panel sends the clearing
+// message itself on keyboard navigation, which Windows would have sent.
+void CPngButton::OnUpdateUiState(WPARAM wParam) {
+  if (!(HIWORD(wParam) & UISF_HIDEFOCUS)) return;
+  switch (LOWORD(wParam)) {
+    case UIS_CLEAR:
+      focusCues_ = true;
+      break;
+    case UIS_SET:
+      focusCues_ = false;
+      break;
+    case UIS_INITIALIZE:
+      // Windows has decided from the last input how the dialog opened.
+      focusCues_ = !(::SendMessageA(window(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
+      break;
+    default:
+      return;
+  }
+  OnFocusLookChanged();
+}
+
+int CPngButton::shownState() const {
+  if (tracking_ || mouseDown_ || state_ != kStateNormal) return state_;
+  return focusCues_ && ::GetFocus() == window() ? kStateHot : kStateNormal;
 }
 
 // The tooltip sees each message first: the mouse and key traffic is what
@@ -253,7 +314,7 @@ void CPngButton::PaintContent(HDC dc) const {
     ::OffsetViewportOrgEx(dc, -origin.x, -origin.y, nullptr);
     ::SendMessageA(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
   }
-  if (skin_) skin_->DrawButton(dc, static_cast<DWORD>(action_), state_, 0, 0);
+  if (skin_) skin_->DrawButton(dc, static_cast<DWORD>(action_), shownState(), 0, 0);
 }
 
 }  // namespace sombrel

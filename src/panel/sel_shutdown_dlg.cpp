@@ -9,9 +9,11 @@
 #include "panel/png_button.h"
 #include "power/shutdown_action.h"
 #include "res/resource.h"
+#include "tooltip/markup_plain_text.h"
 #include "tooltip/rich_tooltip.h"
 #include "ui/handle.h"
 #include "ui/plugin_module.h"
+#include "ui/resource_string.h"
 
 namespace sombrel {
 
@@ -61,14 +63,27 @@ void CSelShutdownDlg::OnInitDialog() {
     // Without a place in the skin there is no button, and no message either.
     if (!button || !button->Create(window(), &skin_, row.flag)) continue;
     CPngButton* made = button.release();  // its window deletes it
+    char tip[500] = "";
+    if (!row.tipId || ::LoadStringA(stringModule_, row.tipId, tip, sizeof(tip)) <= 0) tip[0] = '\0';
+    ShowLetterInTip(tip, keys_.LetterOf(row.flag));
+    GiveVoice(made, row, tip);
     if (toolTip_) {
       made->SetToolTip(toolTip_.get());
-      char text[500] = "";
-      if (!row.tipId || ::LoadStringA(stringModule_, row.tipId, text, sizeof(text)) <= 0) text[0] = '\0';
-      ShowLetterInTip(text, keys_.LetterOf(row.flag));
-      toolTip_->AddTip(made->window(), CCountedString(text), nullptr, nullptr, 0);
+      toolTip_->AddTip(made->window(), CCountedString(tip), nullptr, nullptr, 0);
     }
   }
+}
+
+void CSelShutdownDlg::GiveVoice(CPngButton* button, const ActionRow& row, const char* tip) const {
+  // The window's text is the name tools read; the button never draws it.
+  CResourceString label;
+  ::SetWindowTextA(button->window(), row.labelId ? label.LoadText(stringModule_, row.labelId) : "");
+  char description[500];
+  MarkupPlainText(tip, description, sizeof(description));
+  // The key that chooses it in this language.
+  const char shortcut[2] = {keys_.LetterOf(row.flag), '\0'};
+  CResourceString press;
+  button->SetSpokenTexts(description, shortcut, press.LoadText(stringModule_, IDS_ACTION_PRESS));
 }
 
 void CSelShutdownDlg::OnPaint() {
@@ -96,10 +111,23 @@ LRESULT CSelShutdownDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, i
     case WM_PRINTCLIENT:
       PaintContent(reinterpret_cast<HDC>(wParam));
       break;
+    case WM_NEXTDLGCTL:
+      // Tab or an arrow moves the focus: from now on it is shown.
+      ShowFocusCues();
+      break;
     default:
       break;
   }
   return 0;
+}
+
+void CSelShutdownDlg::ShowFocusCues() const {
+  // What WM_CHANGEUISTATE would make the system send to every child, sent
+  // here because Wine sends nothing; on Windows it repeats what it sent.
+  const WPARAM clear = MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS);
+  for (HWND child = ::GetWindow(window(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    ::SendMessageA(child, WM_UPDATEUISTATE, clear, 0);
+  }
 }
 
 void CSelShutdownDlg::OnCommand(DWORD wParam) {

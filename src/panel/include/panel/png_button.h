@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "ui/bound_window.h"
+#include "ui/counted_string.h"
 
 namespace sombrel {
 
@@ -34,8 +35,22 @@ class CPngButton : public BoundWindow<CPngButton> {
   void SetToolTip(CRichToolTip* toolTip) { toolTip_ = toolTip; }
   CRichToolTip* toolTip() const { return toolTip_; }
 
+  // What a screen reader says of the button besides its name, which is the
+  // window's text (never drawn): its tip without markup, its key, and the
+  // name of what choosing it does.
+  void SetSpokenTexts(const char* description, const char* shortcut, const char* defaultAction);
+  const CCountedString& description() const { return description_; }
+  const CCountedString& shortcut() const { return shortcut_; }
+  const CCountedString& defaultAction() const { return defaultAction_; }
+
   DWORD action() const { return static_cast<DWORD>(action_); }
+  // The look that the mouse and Space give; shownState() is what is drawn.
   int state() const { return state_; }
+  // The mouse decides while it is over the button or holds it; otherwise
+  // the focus shows as Hot once the keyboard has been used: from a
+  // WM_UPDATEUISTATE that clears UISF_HIDEFOCUS on.
+  int shownState() const;
+  bool focusCues() const { return focusCues_; }
   bool mouseDown() const { return mouseDown_ != 0; }
   bool tracking() const { return tracking_ != 0; }
 
@@ -63,6 +78,9 @@ class CPngButton : public BoundWindow<CPngButton> {
   bool OnLButtonUp(LPARAM lParam);
   void OnMouseLeave();
   void OnCaptureChanged();
+  LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
+  void OnFocusLookChanged();
+  void OnUpdateUiState(WPARAM wParam);
 
   void SetState(int state);
   void Notify();
@@ -71,8 +89,12 @@ class CPngButton : public BoundWindow<CPngButton> {
   int state_ = 0;
   int mouseDown_ = 0;
   int tracking_ = 0;
+  bool focusCues_ = false;
   CSkin* skin_ = nullptr;
   CRichToolTip* toolTip_ = nullptr;
+  CCountedString description_;
+  CCountedString shortcut_;
+  CCountedString defaultAction_;
 };
 
 }  // namespace sombrel

@@ -12,6 +12,7 @@
 
 namespace sombrel {
 
+class CPngButton;
 class CRichToolTip;
 
 class CSelShutdownDlg : public COstrelDialog {
@@ -49,6 +50,9 @@ class CSelShutdownDlg : public COstrelDialog {
 
  private:
   void Choose(DWORD action);
+  void ShowFocusCues() const;
+  // Name, description, key and default action for screen readers.
+  void GiveVoice(CPngButton* button, const ActionRow& row, const char* tip) const;
 
   HMODULE stringModule_;
   CSkin skin_;

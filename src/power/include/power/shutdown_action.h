@@ -33,7 +33,7 @@ enum PowerNeed : int {
 struct ActionRow {
   DWORD flag;
   const char* skinKey;  // its button's key in a skin file's [images] and [points]; null: no button
-  UINT labelId;         // its label under the built-in skin's button; 0: none
+  UINT labelId;         // its button's name: the label under the built-in skin's button, and the window text screen readers read; 0: none
   UINT tipId;           // the tooltip of its panel button; 0: none
   UINT questionId;      // the confirmation's question; 0: none
   char letter;          // the panel key that chooses it (English); 0: none
@@ -56,7 +56,7 @@ inline constexpr ActionRow kActionTable[] = {
   {kStandBy,         "StandBy",    IDS_LABEL_STAND_BY,    IDS_TIP_STAND_BY,    IDS_ASK_STAND_BY,    'S', IDC_STAND_BY,          1,  2,  3,  1, kNeedsSleep,       IDS_FAIL_STAND_BY,    IDS_KEY_STAND_BY},
   {kHibernate,       "Hibernate",  IDS_LABEL_HIBERNATE,   IDS_TIP_HIBERNATE,   IDS_ASK_HIBERNATE,   'H', IDC_HIBERNATE,         2,  3,  5,  2, kNeedsHibernation, IDS_FAIL_HIBERNATE,   IDS_KEY_HIBERNATE},
   {kAskConfirmation, nullptr,      0,                     0,                   0,                   0,   IDC_ASK_CONFIRMATION, -1, -1, -1, -1, kNeedsNothing,     0,                    0},
-  {kCancel,          "Cancel",     0,                     IDS_TIP_CANCEL,      0,                   0,   0,                    -1,  6,  6, -1, kNeedsNothing,     0,                    0},
+  {kCancel,          "Cancel",     IDS_LABEL_CANCEL,      IDS_TIP_CANCEL,      0,                   0,   0,                    -1,  6,  6, -1, kNeedsNothing,     0,                    0},
   {kSwitchUser,      "SwitchUser", IDS_LABEL_SWITCH_USER, IDS_TIP_SWITCH_USER, IDS_ASK_SWITCH_USER, 'W', IDC_SWITCH_USER,       5,  0,  4,  5, kNeedsNothing,     IDS_FAIL_SWITCH_USER, IDS_KEY_SWITCH_USER},
 };
 
@@ -176,7 +176,9 @@ constexpr bool RowsAreComplete() {
                     row.sheetColumn >= 0 && row.questionOrder >= 0 && row.failureId)) {
       return false;
     }
-    if (!action && (row.questionOrder >= 0 || row.letter || row.letterId || row.labelId || row.sheetColumn >= 0 ||
+    // Only a button has a name; only an action has a cell with a label.
+    if (row.labelId && !button) return false;
+    if (!action && (row.questionOrder >= 0 || row.letter || row.letterId || row.sheetColumn >= 0 ||
                     row.failureId || row.needs != kNeedsNothing)) {
       return false;
     }

@@ -83,3 +83,6 @@
 // Strings: the settings dialog
 #define IDS_SKIN_DEFAULT 121
 #define IDS_HOTKEY_NONE 122
+// Strings: what screen readers say of the panel's buttons
+#define IDS_LABEL_CANCEL 137
+#define IDS_ACTION_PRESS 138
