@@ -5,6 +5,7 @@
 #include <new>
 
 #include "res/resource.h"
+#include "settings/hotkey_accessible.h"
 #include "ui/handle.h"
 #include "ui/resource_string.h"
 #include "ui/text.h"
@@ -133,6 +134,14 @@ LRESULT CQelHotKeyCtl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     case HKM_GETHOTKEY:
       return value_;
+    case WM_GETOBJECT:
+      // Readers ask the client area; every other object is the system's.
+      if (static_cast<LONG>(static_cast<DWORD>(lParam)) == static_cast<LONG>(OBJID_CLIENT)) {
+        const LRESULT answer =
+            CWindowAccessible::AnswerGetObject(new (std::nothrow) CHotKeyAccessible(window()), wParam, lParam);
+        if (answer) return answer;
+      }
+      return ::DefWindowProcA(window(), message, wParam, lParam);
     default:
       return ::DefWindowProcA(window(), message, wParam, lParam);
   }
@@ -184,6 +193,8 @@ void CQelHotKeyCtl::Update() {
   ShowValue();
   PlaceCaret();
   ::InvalidateRect(window(), nullptr, FALSE);
+  // A reader speaks the new combination as the user types it.
+  ::NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window(), OBJID_CLIENT, CHILDID_SELF);
 }
 
 HFONT CQelHotKeyCtl::ParentFont() const {

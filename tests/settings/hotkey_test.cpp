@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include <oleacc.h>
+
 #include "settings/hotkey_ctl.h"
+#include "support/accessible_probe.h"
 #include "support/dialog_driver.h"
+#include "support/input.h"
 #include "ui/plugin_module.h"
 
 using sombrel::CQelHotKeyCtl;
@@ -169,4 +173,64 @@ TEST(HotKeyInDialog, TabEnterAndEscapeBecomeTheHotKey) {
   EXPECT_TRUE(stayedOpen);
   EXPECT_TRUE(keptFocus);
   EXPECT_EQ(values, (std::vector<WORD>{VK_TAB, VK_RETURN, VK_ESCAPE}));
+}
+
+// ---------------------------------------------------------------- readers
+
+namespace {
+
+std::vector<HWND> g_valueChanges;
+void CALLBACK OnValueChange(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
+  if (object == OBJID_CLIENT && child == CHILDID_SELF) g_valueChanges.push_back(window);
+}
+
+// What a reader on another thread reads of the window; this thread pumps.
+testing_support::AccessibleFacts ReadFromAnotherThread(HWND window) {
+  testing_support::AccessibleProbe probe(window, false);
+  testing_support::PumpUntil([&] { return probe.done(); }, 10000);
+  return probe.facts();
+}
+
+}  // namespace
+
+TEST(HotKeyAccess, AReaderHearsAHotKeyFieldNamedByItsLabelWithTheKeysAsValue) {
+  testing_support::ApartmentForTest apartment;
+  ASSERT_TRUE(CQelHotKeyCtl::RegisterClassFor(sombrel::PluginModule()));
+  HWND parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 50, nullptr, nullptr, nullptr,
+                                  nullptr);
+  ::CreateWindowExA(0, "STATIC", "&Hot key:", WS_CHILD | WS_VISIBLE, 0, 0, 40, 20, parent, nullptr, nullptr, nullptr);
+  HWND control = ::CreateWindowExA(0, CQelHotKeyCtl::kClassName, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 50, 0, 150,
+                                   20, parent, nullptr, sombrel::PluginModule(), nullptr);
+  ASSERT_NE(control, nullptr);
+  ::SetFocus(control);
+
+  testing_support::AccessibleFacts f = ReadFromAnotherThread(control);
+  EXPECT_EQ(f.found, S_OK);
+  EXPECT_EQ(f.role, ROLE_SYSTEM_HOTKEYFIELD);
+  EXPECT_EQ(f.name, "Hot key");
+  EXPECT_EQ(f.value, "None");
+  EXPECT_EQ(f.state, STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED);
+
+  // Each change is announced, and the value follows what the user typed.
+  g_valueChanges.clear();
+  HWINEVENTHOOK hook = ::SetWinEventHook(EVENT_OBJECT_VALUECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr,
+                                         &OnValueChange, ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  ::SendMessageA(control, WM_KEYDOWN, 0, KeyParam(kCtrl));
+  ::SendMessageA(control, WM_KEYDOWN, 0, KeyParam(kA));
+  testing_support::PumpMessages(100);
+  ::UnhookWinEvent(hook);
+  EXPECT_EQ(g_valueChanges, (std::vector<HWND>{control, control}));
+  f = ReadFromAnotherThread(control);
+  EXPECT_EQ(f.value, "Ctrl + A");
+
+  // Without a label before it, the field has no name rather than a wrong one.
+  ::DestroyWindow(parent);
+  parent = ::CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 50, nullptr, nullptr, nullptr,
+                             nullptr);
+  control = ::CreateWindowExA(0, CQelHotKeyCtl::kClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, 150, 20, parent,
+                              nullptr, sombrel::PluginModule(), nullptr);
+  f = ReadFromAnotherThread(control);
+  EXPECT_EQ(f.role, ROLE_SYSTEM_HOTKEYFIELD);
+  EXPECT_EQ(f.name, "");
+  ::DestroyWindow(parent);
 }
