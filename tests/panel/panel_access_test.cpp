@@ -155,6 +155,42 @@ TEST(PanelAccess, EachButtonTellsAReaderItsNameRoleKeyAndAction) {
   }
 }
 
+TEST(PanelAccess, ALanguageModuleGivesWhatTheReaderSays) {
+  ApartmentForTest apartment;
+  HMODULE german = ::LoadLibraryA("sombrel_de.dll");
+  ASSERT_NE(german, nullptr);
+  CSelShutdownDlg panel;
+  panel.SetStringModule(german);
+  panel.SetActions(kLogOff | kRestart);
+  std::unique_ptr<AccessibleProbe> probe;
+  AccessibleFacts logOff, cancel;
+  DialogDriver driver([&](int) {
+    HWND d = FindThreadDialog();
+    if (!d) return false;
+    if (!probe) {
+      probe = std::make_unique<AccessibleProbe>(::GetDlgItem(d, kLogOff), false);
+    } else if (probe->done() && logOff.found != S_OK) {
+      logOff = probe->facts();
+      probe = std::make_unique<AccessibleProbe>(::GetDlgItem(d, kCancel), false);
+    } else if (probe->done()) {
+      cancel = probe->facts();
+      PressKey(d, VK_ESCAPE);
+      return true;
+    }
+    return false;
+  });
+  EXPECT_EQ(panel.DoModal(nullptr, PluginModule()), IDCANCEL);
+  probe.reset();
+  ::FreeLibrary(german);
+  // The German label, its own letter (which the tip's title shows too) and
+  // the German name of the default action.
+  EXPECT_EQ(logOff.name, "Abmelden");
+  EXPECT_EQ(logOff.shortcut, "A");
+  EXPECT_EQ(logOff.defaultAction, "Dr\xfc" "cken");
+  EXPECT_EQ(logOff.description.rfind("Abmelden (A) ", 0), 0u) << logOff.description;
+  EXPECT_EQ(cancel.name, "Abbrechen");
+}
+
 TEST(PanelAccess, TheDefaultActionChoosesTheButtonAsAClickDoes) {
   ApartmentForTest apartment;
   panel_test::MoveCursor(kAway);
