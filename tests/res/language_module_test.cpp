@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/dialog_layout.h"
+
 namespace {
 
 struct Module {
@@ -81,109 +83,6 @@ std::map<UINT, std::wstring> StringsOf(HMODULE module, const Inventory& inventor
     }
   }
   return strings;
-}
-
-// A dialog template's controls as the dialog manager would make them: id,
-// class, style and rectangle, texts left out.
-struct Control {
-  int id;
-  std::wstring cls;
-  DWORD style;
-  short x, y, w, h;
-  bool operator==(const Control& o) const {
-    return id == o.id && cls == o.cls && style == o.style && x == o.x && y == o.y && w == o.w && h == o.h;
-  }
-};
-
-struct Layout {
-  bool extended = false;
-  DWORD style = 0;
-  short cx = 0, cy = 0;
-  std::wstring font;
-  std::vector<Control> controls;
-};
-
-class Reader {
- public:
-  explicit Reader(const std::vector<unsigned char>& b) : b_(b) {}
-  WORD Word() {
-    WORD w = 0;
-    if (at_ + 2 <= b_.size()) w = static_cast<WORD>(b_[at_] | (b_[at_ + 1] << 8));
-    at_ += 2;
-    return w;
-  }
-  DWORD Dword() {
-    DWORD low = Word();
-    return low | (static_cast<DWORD>(Word()) << 16);
-  }
-  // A name or ordinal field: 0, 0xFFFF and a number, or a zero-ended string.
-  std::wstring SzOrOrd() {
-    WORD first = Word();
-    if (first == 0xFFFF) return L"#" + std::to_wstring(Word());
-    std::wstring s;
-    for (WORD c = first; c && at_ < b_.size(); c = Word()) s += static_cast<wchar_t>(c);
-    return s;
-  }
-  void Align(size_t n) { at_ = (at_ + n - 1) / n * n; }
-  bool Ok() const { return at_ <= b_.size(); }
-
- private:
-  const std::vector<unsigned char>& b_;
-  size_t at_ = 0;
-};
-
-Layout LayoutOf(const std::vector<unsigned char>& bytes) {
-  Layout l;
-  Reader r(bytes);
-  l.extended = bytes.size() > 4 && bytes[2] == 0xFF && bytes[3] == 0xFF;
-  if (l.extended) {
-    r.Dword();  // version and signature
-    r.Dword();  // help id
-    r.Dword();  // extended style
-    l.style = r.Dword();
-  } else {
-    l.style = r.Dword();
-    r.Dword();  // extended style
-  }
-  const WORD count = r.Word();
-  r.Word();  // x
-  r.Word();  // y
-  l.cx = static_cast<short>(r.Word());
-  l.cy = static_cast<short>(r.Word());
-  r.SzOrOrd();  // menu
-  r.SzOrOrd();  // class
-  r.SzOrOrd();  // caption
-  if (l.style & DS_SETFONT) {
-    r.Word();
-    if (l.extended) {
-      r.Word();
-      r.Word();
-    }
-    l.font = r.SzOrOrd();
-  }
-  for (WORD i = 0; i < count && r.Ok(); ++i) {
-    r.Align(4);
-    Control c{};
-    if (l.extended) {
-      r.Dword();  // help id
-      r.Dword();  // extended style
-      c.style = r.Dword();
-    } else {
-      c.style = r.Dword();
-      r.Dword();
-    }
-    c.x = static_cast<short>(r.Word());
-    c.y = static_cast<short>(r.Word());
-    c.w = static_cast<short>(r.Word());
-    c.h = static_cast<short>(r.Word());
-    c.id = l.extended ? static_cast<int>(r.Dword()) : static_cast<short>(r.Word());
-    c.cls = r.SzOrOrd();
-    r.SzOrOrd();  // text
-    const WORD extra = r.Word();
-    for (WORD k = 0; k < extra; k += 2) r.Word();
-    l.controls.push_back(c);
-  }
-  return l;
 }
 
 std::string Narrow(const std::wstring& w) {
@@ -256,16 +155,26 @@ TEST_F(LanguageModules, EachHasEveryDialogOfThePluginWithTheSameLayout) {
       SCOPED_TRACE(d.first);
       ASSERT_EQ(translated.count(d.first), 1u);
       const LPCSTR name = MAKEINTRESOURCEA(std::stoi(d.first.substr(1)));
-      const Layout mine = LayoutOf(Bytes(plugin_, name, RT_DIALOG));
-      const Layout theirs = LayoutOf(Bytes(module.get(), name, RT_DIALOG));
+      testing_support::DialogTemplate mine, theirs;
+      ASSERT_TRUE(testing_support::ParseDialogTemplate(Bytes(plugin_, name, RT_DIALOG), &mine));
+      ASSERT_TRUE(testing_support::ParseDialogTemplate(Bytes(module.get(), name, RT_DIALOG), &theirs));
       // The panel's template has no controls; the others were read whole.
       EXPECT_EQ(mine.controls.empty(), d.first == "#1010");
       EXPECT_EQ(theirs.extended, mine.extended);
       EXPECT_EQ(theirs.style, mine.style);
       EXPECT_EQ(theirs.cx, mine.cx);
       EXPECT_EQ(theirs.cy, mine.cy);
-      EXPECT_EQ(theirs.font, mine.font);
-      EXPECT_TRUE(theirs.controls == mine.controls) << "controls, their order, classes, styles and places";
+      EXPECT_EQ(theirs.face, mine.face);
+      EXPECT_EQ(theirs.pointSize, mine.pointSize);
+      ASSERT_EQ(theirs.controls.size(), mine.controls.size());
+      for (size_t i = 0; i < mine.controls.size(); ++i) {
+        const auto& a = mine.controls[i];
+        const auto& b = theirs.controls[i];
+        SCOPED_TRACE(a.id);
+        EXPECT_TRUE(b.id == a.id && b.cls == a.cls && b.style == a.style && b.exStyle == a.exStyle && b.x == a.x &&
+                    b.y == a.y && b.cx == a.cx && b.cy == a.cy)
+            << "controls, their order, classes, styles and places";
+      }
     }
   }
 }
