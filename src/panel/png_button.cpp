@@ -35,7 +35,7 @@ CPngButton::~CPngButton() = default;
 
 int CPngButton::Create(HWND parent, CSkin* skin, DWORD action) {
   skin_ = skin;
-  action_ = static_cast<int>(action);
+  action_ = action;
   RECT rect{};
   if (!skin || !skin->GetButtonRect(action, &rect)) return 0;
   HWND window = ::CreateWindowExA(WS_EX_TRANSPARENT, kClassName, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect.left,
@@ -198,7 +198,7 @@ void CPngButton::OnChar(WPARAM character) {
 
 void CPngButton::OnLButtonDown() {
   ::SetCapture(window());
-  mouseDown_ = 1;
+  mouseDown_ = true;
   SetState(kStatePressed);
 }
 
@@ -206,7 +206,7 @@ bool CPngButton::OnLButtonUp(LPARAM lParam) {
   const HWND window = this->window();
   // The press ends before the capture goes, so the capture change this
   // release causes is not taken for a lost press.
-  mouseDown_ = 0;
+  mouseDown_ = false;
   ::ReleaseCapture();
   // The release point decides, not the look: the move that carried the
   // cursor off may come in the same burst as the release.
@@ -225,7 +225,7 @@ void CPngButton::OnCaptureChanged() {
   // Capture taken away while held (a system dialog, another window): the
   // press is over, and nothing is chosen when the button goes up.
   if (mouseDown_) {
-    mouseDown_ = 0;
+    mouseDown_ = false;
     SetState(kStateNormal);
   }
 }
@@ -238,7 +238,7 @@ void CPngButton::OnMouseMove(LPARAM lParam) {
   // Polled rather than TrackMouseEvent: the tooltip may cover the button
   // without the cursor having left it.
   if (!tracking_ && inside) {
-    tracking_ = 1;
+    tracking_ = true;
     ::SetTimer(window(), kHoverTimer, kHoverInterval, &CPngButton::HoverTimerProc);
   }
   if (!mouseDown_ && state_ != kStateHot) SetState(kStateHot);
@@ -248,7 +248,7 @@ void CPngButton::OnMouseMove(LPARAM lParam) {
 }
 
 void CPngButton::OnMouseLeave() {
-  tracking_ = 0;
+  tracking_ = false;
   ::KillTimer(window(), kHoverTimer);
   // Held down and dragged off, the button shows it would not click now.
   if (!mouseDown_) {
@@ -314,7 +314,7 @@ void CPngButton::PaintContent(HDC dc) const {
     ::OffsetViewportOrgEx(dc, -origin.x, -origin.y, nullptr);
     ::SendMessageA(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
   }
-  if (skin_) skin_->DrawButton(dc, static_cast<DWORD>(action_), shownState(), 0, 0);
+  if (skin_) skin_->DrawButton(dc, action_, shownState(), 0, 0);
 }
 
 }  // namespace sombrel

@@ -43,7 +43,7 @@ class CPngButton : public BoundWindow<CPngButton> {
   const CCountedString& shortcut() const { return shortcut_; }
   const CCountedString& defaultAction() const { return defaultAction_; }
 
-  DWORD action() const { return static_cast<DWORD>(action_); }
+  DWORD action() const { return action_; }
   // The look that the mouse and Space give; shownState() is what is drawn.
   int state() const { return state_; }
   // The mouse decides while it is over the button or holds it; otherwise
@@ -51,8 +51,8 @@ class CPngButton : public BoundWindow<CPngButton> {
   // WM_UPDATEUISTATE that clears UISF_HIDEFOCUS on.
   int shownState() const;
   bool focusCues() const { return focusCues_; }
-  bool mouseDown() const { return mouseDown_ != 0; }
-  bool tracking() const { return tracking_ != 0; }
+  bool mouseDown() const { return mouseDown_; }
+  bool tracking() const { return tracking_; }
 
   // The one paint function: the button's look, drawn into dc at (0, 0).
   void PaintContent(HDC dc) const;
@@ -85,10 +85,10 @@ class CPngButton : public BoundWindow<CPngButton> {
   void SetState(int state);
   void Notify();
 
-  int action_ = 0;
+  DWORD action_ = 0;
   int state_ = 0;
-  int mouseDown_ = 0;
-  int tracking_ = 0;
+  bool mouseDown_ = false;
+  bool tracking_ = false;
   bool focusCues_ = false;
   CSkin* skin_ = nullptr;
   CRichToolTip* toolTip_ = nullptr;
