@@ -14,6 +14,9 @@ BarWindow* g_screensBar = nullptr;
 std::string g_dialogShot;
 int g_dialogTicks = 0;
 int g_hoverTicks = 0;
+int g_paintTicks = 0;
+bool g_skinChosen = false;
+constexpr int kSkinList = 1029;  // the settings dialog's skin list
 int g_pressFirst = 0;       // a button of the first dialog that opens the one to capture
 HWND g_opener = nullptr;    // that first dialog, once the button is pressed
 
@@ -175,6 +178,21 @@ void CALLBACK BarWindow::OnDialogTimer(HWND, UINT, UINT_PTR id, DWORD) {
     ::SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   }
   if (hover && ++g_hoverTicks < 15) return;
+  HWND skins = options.settingsSkin.empty() ? nullptr : ::GetDlgItem(dialog, kSkinList);
+  if (skins && !g_skinChosen) {
+    // Choose the skin as a user would; the dialog renders its preview and
+    // repaints it later, from its own message loop.
+    g_skinChosen = true;
+    const LRESULT item = ::SendMessageA(skins, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                        reinterpret_cast<LPARAM>(options.settingsSkin.c_str()));
+    if (item != CB_ERR) {
+      ::SendMessageA(skins, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+      ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kSkinList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(skins));
+    }
+    return;
+  }
+  // The picture waits until what the dialog has to repaint is painted.
+  if (::GetUpdateRect(dialog, nullptr, FALSE) && ++g_paintTicks < 20) return;
   ::KillTimer(nullptr, id);
   ::UpdateWindow(dialog);
   ::Sleep(200);
@@ -197,6 +215,8 @@ void BarWindow::CaptureDialog(const std::string& name, Open open, int pressFirst
   g_dialogShot = name;
   g_dialogTicks = 0;
   g_hoverTicks = 0;
+  g_paintTicks = 0;
+  g_skinChosen = false;
   // A thread timer: dispatched by the dialog's own modal loop.
   ::SetTimer(nullptr, 0, 100, OnDialogTimer);
   open();

@@ -16,6 +16,7 @@ struct BarOptions {
   std::string settingsShot; // with screensDir: open the settings, capture them as NAME.png, cancel
   std::string aboutShot;    // with screensDir: open the settings and their about box, capture it as NAME.png
   int hoverControl = 0;     // with clickShot: rest the cursor on this control of the dialog first
+  std::string settingsSkin; // with settingsShot: choose this skin in the list first
 };
 
 class BarWindow {
