@@ -234,3 +234,76 @@ TEST(HotKeyAccess, AReaderHearsAHotKeyFieldNamedByItsLabelWithTheKeysAsValue) {
   EXPECT_EQ(f.name, "");
   ::DestroyWindow(parent);
 }
+
+// Real keyboard input, as the user types into the control in the foreground:
+// the system turns Alt combinations into WM_SYSKEYDOWN and WM_SYSKEYUP, and
+// the Windows key comes with its own scan code.
+TEST(HotKeyTyping, RealAltCombinationsAndTheWindowsKey) {
+  ASSERT_TRUE(CQelHotKeyCtl::RegisterClassFor(sombrel::PluginModule()));
+  HWND parent = ::CreateWindowExA(WS_EX_TOPMOST, "STATIC", "", WS_POPUP | WS_VISIBLE, 100, 100, 200, 50, nullptr,
+                                  nullptr, nullptr, nullptr);
+  ASSERT_NE(parent, nullptr);
+  HWND control = ::CreateWindowExA(0, CQelHotKeyCtl::kClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, 150, 20, parent,
+                                   nullptr, sombrel::PluginModule(), nullptr);
+  ASSERT_NE(control, nullptr);
+  auto pump = [](DWORD ms) {
+    const DWORD start = ::GetTickCount();
+    MSG msg;
+    while (::GetTickCount() - start < ms) {
+      while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+      }
+      ::Sleep(5);
+    }
+  };
+  ::SetForegroundWindow(parent);
+  ::SetFocus(control);
+  pump(100);
+  ASSERT_EQ(::GetFocus(), control);
+
+  // Keys pressed in order and released in reverse.
+  auto type = [&](const std::vector<WORD>& keys) {
+    std::vector<INPUT> inputs;
+    for (WORD vk : keys) {
+      INPUT in{};
+      in.type = INPUT_KEYBOARD;
+      in.ki.wVk = vk;
+      in.ki.wScan = static_cast<WORD>(::MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+      if (vk == VK_LWIN || vk == VK_RWIN) in.ki.dwFlags = KEYEVENTF_EXTENDEDKEY;
+      inputs.push_back(in);
+    }
+    for (size_t i = keys.size(); i-- > 0;) {
+      INPUT in = inputs[i];
+      in.ki.dwFlags |= KEYEVENTF_KEYUP;
+      inputs.push_back(in);
+    }
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    pump(150);
+    return static_cast<WORD>(::SendMessageA(control, HKM_GETHOTKEY, 0, 0));
+  };
+  struct Case {
+    const char* name;
+    std::vector<WORD> keys;
+    WORD value;
+    const char* text;
+  } cases[] = {
+      {"Alt A", {VK_MENU, 'A'}, 0x0441, "Alt + A"},
+      {"Ctrl Alt B", {VK_CONTROL, VK_MENU, 'B'}, 0x0642, "Ctrl + Alt + B"},
+      {"Alt Shift F4", {VK_MENU, VK_SHIFT, VK_F4}, 0x0573, nullptr},
+      {"Win A", {VK_LWIN, 'A'}, 0x2041, "Win + A"},
+      {"Ctrl Win D", {VK_CONTROL, VK_LWIN, 'D'}, 0x2244, "Ctrl + Win + D"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::SendMessageA(control, HKM_SETHOTKEY, 0, 0);
+    EXPECT_EQ(type(c.keys), c.value);
+    if (c.text) {
+      char text[100];
+      CQelHotKeyCtl::FormatValue(c.value, text, sizeof(text));
+      EXPECT_STREQ(text, c.text);
+    }
+    EXPECT_EQ(::GetFocus(), control) << "the keys stayed with the control";
+  }
+  ::DestroyWindow(parent);
+}

@@ -486,3 +486,53 @@ TEST(SettingsLanguage, ALanguageModuleGivesTheDialogItsListEntryHotKeyWordAndAbo
     EXPECT_EQ(close, c.close);
   }
 }
+
+// However the user cancels, the button keeps all three of its values: the
+// skin path as much as the actions and the hot key.
+TEST_F(SkinsFolder, EveryWayOfCancellingKeepsTheButtonsSkinActionsAndHotKey) {
+  using testing_support::Gesture;
+  const struct {
+    const char* name;
+    Gesture gesture;
+  } cases[] = {{"Cancel", Gesture::kClickCancel}, {"Escape", Gesture::kEscape}, {"close box", Gesture::kCloseBox}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::HostDouble host;
+    ButtonRef b;
+    std::vector<unsigned char> s;
+    testing_support::PutU32(s, 4);
+    testing_support::PutU32(s, 0xBF);
+    testing_support::PutU32(s, 0x02);
+    testing_support::PutText(s, "", 260);
+    testing_support::PutText(s, "Blue\\sombrelskin.ini", 260);
+    testing_support::PutU16(s, 0x0641);
+    IStream* stream = testing_support::MemoryStream(s);
+    b->LoadSettings(stream);
+    stream->Release();
+    b->SetHost(&host);
+    host.Clear();
+    std::string shownAtStart, shownBeforeCancel;
+    DialogDriver driver([&](int) {
+      HWND d = FindThreadDialog();
+      if (!d) return false;
+      shownAtStart = Selected(d);
+      Choose(d, "<default>");
+      Press(d, 1011);
+      ::SendDlgItemMessageA(d, 1033, HKM_SETHOTKEY, 0x0242, 0);
+      shownBeforeCancel = Selected(d);
+      // The focus back on the skin list, where Escape cancels.
+      ::SetFocus(::GetDlgItem(d, 1029));
+      testing_support::Perform(d, c.gesture);
+      return true;
+    });
+    EXPECT_EQ(b->ExecCommand(1), S_OK);
+    EXPECT_FALSE(driver.timedOut());
+    EXPECT_EQ(shownAtStart, "Blue Glass");
+    EXPECT_EQ(shownBeforeCancel, "<default>");
+    EXPECT_STREQ(b->skinPath(), "Blue\\sombrelskin.ini");
+    EXPECT_EQ(b->actions(), 0xBFu);
+    EXPECT_EQ(b->hotKey(), 0x0641);
+    EXPECT_EQ(host.Names(), std::vector<std::string>{"GetParentWindow"}) << "no rebinding, nothing saved";
+    b->SetHost(nullptr);
+  }
+}
