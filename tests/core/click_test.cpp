@@ -11,6 +11,7 @@
 #include "power/power_calls.h"
 #include "support/dialog_driver.h"
 #include "support/host_double.h"
+#include "support/input.h"
 #include "support/memory_stream.h"
 #include "support/played_machine.h"
 #include "ui/handle.h"
@@ -423,4 +424,157 @@ TEST_F(Click, AnActionTheMachineCannotDoIsToldInsteadOfTried) {
     EXPECT_EQ(b->lastAction(), c.lastAfter);
     b->Release();
   }
+}
+
+// ---------------------------------------------------------------- the whole click through the panel
+
+TEST_F(Click, APanelChoiceIsStoredAndAnnouncedBeforeItRuns) {
+  struct Case {
+    const char* name;
+    DWORD lastBefore;
+    int focusId;  // 0: the first button keeps the focus
+    UINT key;
+    std::vector<std::string> calls;
+    DWORD lastAfter;
+  } cases[] = {
+      {"R chooses Restart", 0x02, 0, 'R', {"GetParentWindow", "NotifyChanged", "ExitWindowsEx"}, 0x04},
+      {"the same choice again", 0x04, 0, 'R', {"GetParentWindow", "ExitWindowsEx"}, 0x04},
+      {"Enter on Turn off", 0x04, 0x02, VK_RETURN, {"GetParentWindow", "NotifyChanged", "ExitWindowsEx"}, 0x02},
+      // Cancel chosen with Enter is a choice: stored, announced, and nothing runs.
+      {"Enter on Cancel", 0x02, 0x40, VK_RETURN, {"GetParentWindow", "NotifyChanged"}, 0x40},
+      {"Escape", 0x02, 0, VK_ESCAPE, {"GetParentWindow"}, 0x02},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CShutdownBtn* b = Button(0xBF, c.lastBefore);
+    DWORD lastWhenAnnounced = 0;
+    host_.onNotifyChanged = [&] { lastWhenAnnounced = b->lastAction(); };
+    HWND panel = nullptr;
+    DialogDriver driver([&](int) {
+      if (!panel) {
+        panel = FindThreadDialog();
+        if (panel && c.focusId)
+          ::SendMessageA(panel, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(::GetDlgItem(panel, c.focusId)), TRUE);
+        return false;
+      }
+      PressKey(panel, c.key);
+      return true;
+    });
+    EXPECT_EQ(b->OnClick(0, 0), S_OK);
+    EXPECT_FALSE(driver.timedOut());
+    EXPECT_EQ(host_.Names(), c.calls);
+    EXPECT_EQ(b->lastAction(), c.lastAfter);
+    if (host_.Count("NotifyChanged")) EXPECT_EQ(lastWhenAnnounced, c.lastAfter) << "stored before the host is told";
+    if (host_.Count("ExitWindowsEx")) {
+      const DWORD flags = c.lastAfter == 0x04 ? 2u : 9u;  // restart, or power off
+      EXPECT_EQ(host_.calls.back().args, (std::vector<DWORD>{flags, kPlanned}));
+    }
+    host_.onNotifyChanged = nullptr;
+    b->Release();
+  }
+}
+
+namespace {
+
+// Another program in the foreground: Wine's own Notepad, in a process of
+// its own. A key that reached it would show in its text.
+class OtherProgram {
+ public:
+  OtherProgram() {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    char command[] = "notepad.exe";
+    if (!::CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_)) return;
+    ::WaitForInputIdle(process_.hProcess, 10000);
+    testing_support::PumpUntil([&] { return (window_ = TopWindowOf(process_.dwProcessId)) != nullptr; }, 10000);
+    if (window_) {
+      ::SetForegroundWindow(window_);
+      edit_ = ::FindWindowExA(window_, nullptr, "Edit", nullptr);
+    }
+  }
+  ~OtherProgram() {
+    if (!process_.hProcess) return;
+    ::TerminateProcess(process_.hProcess, 0);
+    ::WaitForSingleObject(process_.hProcess, 5000);
+    ::CloseHandle(process_.hThread);
+    ::CloseHandle(process_.hProcess);
+  }
+  HWND window() const { return window_; }
+  std::string text() const {
+    char text[64] = "";
+    if (edit_) ::SendMessageA(edit_, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text));
+    return text;
+  }
+
+ private:
+  static HWND TopWindowOf(DWORD pid) {
+    struct Search {
+      DWORD pid;
+      HWND found;
+    } search{pid, nullptr};
+    ::EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(p);
+          DWORD owner = 0;
+          ::GetWindowThreadProcessId(w, &owner);
+          if (owner != s->pid || !::IsWindowVisible(w) || ::GetWindow(w, GW_OWNER)) return TRUE;
+          s->found = w;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+
+  PROCESS_INFORMATION process_{};
+  HWND window_ = nullptr;
+  HWND edit_ = nullptr;
+};
+
+void TypeKey(WORD vk) {
+  INPUT in[2] = {};
+  in[0].type = in[1].type = INPUT_KEYBOARD;
+  in[0].ki.wVk = in[1].ki.wVk = vk;
+  in[0].ki.wScan = in[1].ki.wScan = static_cast<WORD>(::MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+  in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  ::SendInput(2, in, sizeof(INPUT));
+}
+
+}  // namespace
+
+// The host calls OnClick when its hot key is pressed, while any program may
+// be in the foreground: the panel must come to the front and take the
+// keyboard, so the letter the user types next chooses in the panel.
+TEST_F(Click, TheHotKeysPanelTakesTheKeyboardFromTheProgramInFront) {
+  OtherProgram other;
+  ASSERT_NE(other.window(), nullptr);
+  ASSERT_TRUE(testing_support::PumpUntil([&] { return ::GetForegroundWindow() == other.window(); }, 5000));
+  // It takes keys while it is in front.
+  TypeKey('X');
+  ASSERT_TRUE(testing_support::PumpUntil([&] { return other.text() == "x"; }, 5000)) << other.text();
+  ::SendMessageA(::FindWindowExA(other.window(), nullptr, "Edit", nullptr), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(""));
+
+  CShutdownBtn* b = Button(0xBF, 0x02);
+  HWND panel = nullptr;
+  bool panelInFront = false, focusInPanel = false;
+  DialogDriver driver([&](int tick) {
+    if (!panel) panel = FindThreadDialog();
+    if (!panel) return false;
+    if (::GetForegroundWindow() != panel && tick < 40) return false;
+    panelInFront = ::GetForegroundWindow() == panel;
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    focusInPanel = ::GetGUIThreadInfo(0, &info) && info.hwndFocus && ::GetParent(info.hwndFocus) == panel;
+    TypeKey('R');
+    return true;
+  });
+  EXPECT_EQ(b->OnClick(0, 0), S_OK);
+  EXPECT_FALSE(driver.timedOut()) << "the letter did not reach the panel";
+  EXPECT_TRUE(panelInFront);
+  EXPECT_TRUE(focusInPanel);
+  EXPECT_EQ(host_.Count("ExitWindowsEx"), 1);
+  EXPECT_EQ(b->lastAction(), 0x04u) << "R chose Restart";
+  testing_support::PumpMessages(100);
+  EXPECT_EQ(other.text(), "") << "the other program got no key";
+  b->Release();
 }

@@ -158,6 +158,38 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"OtherKeysDoNothing", 0, {'X', VK_F5, '1', VK_ESCAPE}, IDCANCEL, 0}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
+// The arrow keys, typed for real while the panel is in front, walk the
+// buttons in their order and back; Enter then chooses where they stopped.
+TEST(Panel, RealArrowKeysMoveTheFocusBetweenTheButtons) {
+  CSelShutdownDlg panel;
+  panel.SetActions(kThree);
+  auto type = [](WORD vk) {
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = vk;
+    in[0].ki.wScan = in[1].ki.wScan = static_cast<WORD>(::MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+    // The arrows of the navigation block are extended keys.
+    in[0].ki.dwFlags = in[1].ki.dwFlags = vk == VK_RETURN ? 0 : KEYEVENTF_EXTENDEDKEY;
+    in[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+    ::SendInput(2, in, sizeof(INPUT));
+  };
+  const WORD keys[] = {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_LEFT, VK_UP, VK_LEFT, VK_RETURN};
+  std::vector<int> focus;
+  size_t next = 0;
+  HWND dialog = nullptr;
+  DialogDriver driver([&](int tick) {
+    if (!dialog) dialog = FindThreadDialog();
+    if (!dialog || (::GetForegroundWindow() != dialog && tick < 40)) return false;
+    if (next > 0) focus.push_back(::GetDlgCtrlID(::GetFocus()));
+    type(keys[next++]);
+    return next == sizeof(keys) / sizeof(keys[0]);
+  });
+  EXPECT_EQ(panel.DoModal(nullptr, PluginModule()), IDOK);
+  EXPECT_FALSE(driver.timedOut());
+  EXPECT_EQ(focus, (std::vector<int>{kTurnOff, kRestart, kCancel, kRestart, kTurnOff, kLogOff}));
+  EXPECT_EQ(panel.actions(), static_cast<DWORD>(kLogOff)) << "Enter chose the button the arrows stopped on";
+}
+
 TEST(Panel, TheCloseCommandCancels) {
   CSelShutdownDlg panel;
   panel.SetActions(kThree);

@@ -36,6 +36,7 @@ HWND HostDouble::GetParentWindow() {
 
 HRESULT HostDouble::NotifyChanged() {
   calls.push_back({"NotifyChanged", {}});
+  if (onNotifyChanged) onNotifyChanged();
   return notifyResult;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ class HostDouble : public qel::IQelButtonHost {
   HWND parent = nullptr;
   POINT drawOrigin = {0, 0};
   HRESULT notifyResult = S_OK;
+  // Runs inside NotifyChanged, to see what the button holds at that moment.
+  std::function<void()> onNotifyChanged;
 
   std::vector<HostCall> calls;
   // Names of the calls in order, for compact assertions.
