@@ -22,6 +22,8 @@ namespace sombrel {
 namespace {
 
 constexpr char kDescriptionFile[] = "sombrelskin.ini";
+// The page of the shipped skins that the package writes into the skins folder.
+constexpr char kSkinsPage[] = "index.html";
 constexpr LRESULT kBuiltInData = -1;
 
 // a + b into out, refused when it does not fit a path.
@@ -95,6 +97,32 @@ SIZE CShutDownPropDlg::PreviewSize(int w, int h, int aw, int ah) {
 const char* CShutDownPropDlg::RelativeSkinPath(const char* fullPath) {
   const char* found = ::StrStrIA(fullPath, "\\skins\\");
   return found ? found + lstrlenA("\\skins\\") : "";
+}
+
+// A distributor's own site when the build names one. Otherwise the page of
+// the shipped skins beside the plug-in, as a file: URL so that the browser
+// opens it; a tree without that page (a developer's build) gets the skins
+// folder itself, which is where a new skin goes.
+bool CShutDownPropDlg::SkinsPageTarget(char (&target)[kSkinsTargetSize]) {
+  target[0] = '\0';
+  if (SOMBREL_SKINS_URL[0]) {
+    CopyText(target, SOMBREL_SKINS_URL);
+    return true;
+  }
+  char folder[MAX_PATH];
+  if (!SkinsFolder(folder)) return false;
+  char page[MAX_PATH];
+  const DWORD attributes = JoinPath(page, folder, kSkinsPage) ? ::GetFileAttributesA(page) : INVALID_FILE_ATTRIBUTES;
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    CopyText(target, folder);
+    return true;
+  }
+  DWORD size = sizeof(target);
+  if (FAILED(::UrlCreateFromPathA(page, target, &size, 0))) {
+    target[0] = '\0';
+    return false;
+  }
+  return true;
 }
 
 const char* CShutDownPropDlg::skinRecord(int index) const {
@@ -320,9 +348,11 @@ void CShutDownPropDlg::OnCommand(DWORD wParam) {
       about.DoModal(window(), resourceModule());
       break;
     }
-    case IDC_MORE_SKINS:
-      ::ShellExecuteA(nullptr, "open", SOMBREL_SKINS_URL, nullptr, nullptr, SW_SHOWNORMAL);
+    case IDC_MORE_SKINS: {
+      char target[kSkinsTargetSize];
+      if (SkinsPageTarget(target)) ::ShellExecuteA(nullptr, "open", target, nullptr, nullptr, SW_SHOWNORMAL);
       break;
+    }
     case IDC_SKIN_LIST:
       if (HIWORD(wParam) == CBN_SELCHANGE) {
         RenderPreview();

@@ -3,6 +3,7 @@
 // hot key, OK and Cancel.
 #include <windows.h>
 #include <commctrl.h>
+#include <shlwapi.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,6 +55,17 @@ class SkinsFolder : public ::testing::Test {
     DWORD written = 0;
     ::WriteFile(f, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
     ::CloseHandle(f);
+  }
+  static std::string ReadText(const std::string& path) {
+    HANDLE f = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                             nullptr);
+    if (f == INVALID_HANDLE_VALUE) return "";
+    char buffer[1024];
+    DWORD read = 0;
+    std::string text;
+    if (::ReadFile(f, buffer, sizeof(buffer), &read, nullptr)) text.assign(buffer, read);
+    ::CloseHandle(f);
+    return text;
   }
 
   // The combo box's item texts in their shown order.
@@ -286,6 +298,63 @@ TEST_F(SkinsFolder, BoxesOfWhatTheMachineCannotDoSaySoAndStayCheckable) {
   // Only a longer text makes the dialog wider; with everything available it
   // keeps its template's size (the last machine can do all).
   for (size_t i = 0; i + 1 < widths.size(); ++i) EXPECT_GT(widths[i], widths.back()) << kMachines[i].machine.name;
+}
+
+// "Get more skins..." in a build without a site of its own: the skins folder
+// while there is no page, then the page as a file: URL, which the real
+// ShellExecute hands to whatever the prefix opens .html files with.
+TEST_F(SkinsFolder, MoreSkinsOpensThePageBesideThePlugInOrElseTheFolder) {
+  const std::string page = root_ + "\\index.html";
+  ::DeleteFileA(page.c_str());
+  char target[CShutDownPropDlg::kSkinsTargetSize];
+  ASSERT_TRUE(CShutDownPropDlg::SkinsPageTarget(target));
+  EXPECT_EQ(std::string(target), root_ + "\\");
+
+  WriteFile(page, "<!DOCTYPE html><title>Skins</title>");
+  ASSERT_TRUE(CShutDownPropDlg::SkinsPageTarget(target));
+  std::string url = "file:///" + root_ + "/index.html";
+  for (char& c : url) c = c == '\\' ? '/' : c;
+  EXPECT_EQ(std::string(target), url);
+
+  // A recorder stands in for the browser: it writes what it was asked to open.
+  const std::string opened = testing_support::BesideExe("opened.txt");
+  ::DeleteFileA(opened.c_str());
+  const char* kExtension = "Software\\Classes\\.html";
+  const char* kProgId = "Software\\Classes\\Sombrel.TestPage";
+  const std::string command = "C:\\windows\\system32\\cmd.exe /c echo %1> \"" + opened + "\"";
+  ASSERT_EQ(::RegSetKeyValueA(HKEY_LOCAL_MACHINE, kExtension, nullptr, REG_SZ, "Sombrel.TestPage", 17), ERROR_SUCCESS);
+  ASSERT_EQ(::RegSetKeyValueA(HKEY_LOCAL_MACHINE, (std::string(kProgId) + "\\shell\\open\\command").c_str(), nullptr,
+                              REG_SZ, command.c_str(), static_cast<DWORD>(command.size() + 1)),
+            ERROR_SUCCESS);
+  std::string recorded;
+  {
+    CShutDownPropDlg dialog;
+    dialog.SetActions(0xBF);
+    bool pressed = false;
+    DialogDriver driver([&](int) {
+      HWND d = FindThreadDialog();
+      if (!d) return false;
+      if (!pressed) {
+        Press(d, 1017);
+        pressed = true;
+        return false;
+      }
+      recorded = ReadText(opened);
+      if (recorded.empty()) return false;
+      Press(d, IDCANCEL);
+      return true;
+    });
+    EXPECT_EQ(dialog.DoModal(nullptr, sombrel::PluginModule()), IDCANCEL);
+    EXPECT_FALSE(driver.timedOut());
+  }
+  ::SHDeleteKeyA(HKEY_LOCAL_MACHINE, kExtension);
+  ::SHDeleteKeyA(HKEY_LOCAL_MACHINE, kProgId);
+  ::DeleteFileA(page.c_str());
+  ::DeleteFileA(opened.c_str());
+  while (!recorded.empty() && (recorded.back() == '\n' || recorded.back() == '\r' || recorded.back() == ' ')) {
+    recorded.pop_back();
+  }
+  EXPECT_EQ(recorded, page);
 }
 
 // ---------------------------------------------------------------- flows

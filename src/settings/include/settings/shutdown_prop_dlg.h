@@ -37,6 +37,10 @@ class CShutDownPropDlg : public COstrelDialog {
   // The part of a description file's path after "\skins\".
   static const char* RelativeSkinPath(const char* fullPath);
 
+  // What "Get more skins..." opens; false when there is nothing to open.
+  static constexpr int kSkinsTargetSize = 2084;
+  static bool SkinsPageTarget(char (&target)[kSkinsTargetSize]);
+
   void PaintContent(HDC dc) const;
 
  protected:
