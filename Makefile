@@ -1,10 +1,10 @@
-# The two commands of the README. Both install what is missing first; the
+# The commands of the README. Each installs what is missing first; the
 # build's settings live in CMakePresets.json.
 PRESET ?= default
 BUILD := build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build test demo bench clean
+.PHONY: all setup configure build test demo bench package clean
 
 all: build
 
@@ -29,6 +29,10 @@ demo: build
 # filter or --rounds=N on.
 bench: build
 	scripts/bench $(BUILD) $(BENCH_ARGS)
+
+# The MSI, the zip and their SHA256SUMS in $(BUILD)/dist/.
+package: build
+	cmake --build $(BUILD) --target dist
 
 clean:
 	rm -rf $(BUILD)
