@@ -14,6 +14,8 @@ namespace sombrel {
 // The format code is only what the caller expects; data is decoded by what it is.
 CImage::CImage(int /*format*/) {}
 CImage::~CImage() = default;
+CImage::CImage(CImage&& other) noexcept = default;
+CImage& CImage::operator=(CImage&& other) noexcept = default;
 
 bool CImage::Load(const char* path, int /*format*/) {
   pixels_ = DecodeImageFile(path);
@@ -55,6 +57,11 @@ bool CImage::Crop(int left, int top, int right, int bottom, CImage* dest) const 
     part->hasAlpha = pixels_->hasAlpha;
     for (int y = 0; y < part->height; ++y)
       std::memcpy(part->Row(y), pixels_->Row(top + y) + static_cast<size_t>(left) * 4, part->stride());
+    if (pixels_->opaque) {
+      part->opaque = true;
+    } else {
+      part->MarkOpacity();
+    }
   }
   // Built aside first, so cropping an image into itself reads intact pixels;
   // a failed crop leaves nothing stale behind in dest.
@@ -89,6 +96,7 @@ bool CImage::CreateFromHBITMAP(HBITMAP bitmap, HPALETTE /*palette*/) {
   uint8_t* p = pixels->bgra.get();
   for (size_t i = 3; i < pixels->size(); i += 4) p[i] = 255;
   pixels->hasAlpha = false;
+  pixels->opaque = true;
   pixels_ = std::move(pixels);
   return true;
 }
@@ -157,6 +165,8 @@ bool CImage::Resample(int width, int height, int mode) {
     }
   }
   out->hasAlpha = in.hasAlpha;
+  // Full alpha everywhere weighs to full alpha again.
+  out->opaque = in.opaque;
   pixels_ = std::move(out);
   return true;
 }

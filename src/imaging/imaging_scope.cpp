@@ -26,16 +26,55 @@ CImagingScope::CImagingScope() : outer_(t_current) {
   if (SUCCEEDED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                    IID_PPV_ARGS(&factory))))
     factory_ = std::move(factory);
+  ::CoGetClassObject(CLSID_WICPngDecoder, CLSCTX_INPROC_SERVER, nullptr, IID_PPV_ARGS(&pngDecoders_));
   t_current = this;
 }
 
 CImagingScope::~CImagingScope() {
-  if (t_current == this) t_current = outer_;
-  // The factory goes first: it lived in this apartment.
+  // Out of order too: a scope that ends before an inner one is taken out of
+  // the chain, so no scope is left pointing to it.
+  if (t_current == this) {
+    t_current = outer_;
+  } else {
+    for (CImagingScope* inner = t_current; inner; inner = inner->outer_) {
+      if (inner->outer_ == this) {
+        inner->outer_ = outer_;
+        break;
+      }
+    }
+  }
+  // The factories go first: they lived in this apartment.
+  pngDecoders_.Reset();
   factory_.Reset();
   if (ownsApartment_) ::CoUninitialize();
 }
 
 CImagingScope* CImagingScope::Current() { return t_current; }
+
+HDC CImagingScope::Scratch(int width, int height, uint8_t** bits, ptrdiff_t* stride) {
+  if (width <= 0 || height <= 0) return nullptr;
+  if (!scratch_ || scratch_.width() < width || scratch_.height() < height) {
+    const int w = scratch_.width() > width ? scratch_.width() : width;
+    const int h = scratch_.height() > height ? scratch_.height() : height;
+    scratch_.Reset();
+    scratchBits_ = nullptr;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* memory = nullptr;
+    UniqueBitmap bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &memory, nullptr, 0));
+    if (!memory || !scratch_.Adopt(std::move(bitmap), w, h)) return nullptr;
+    scratchBits_ = static_cast<uint8_t*>(memory);
+  }
+  // The last blend from it is over before its pixels are written again.
+  ::GdiFlush();
+  *bits = scratchBits_;
+  *stride = static_cast<ptrdiff_t>(scratch_.width()) * 4;
+  return scratch_.dc();
+}
 
 }  // namespace sombrel

@@ -11,6 +11,20 @@ bool PixelBuffer::Fits(uint64_t width, uint64_t height) {
   return width * height * 4 <= kMaxImageBytes;
 }
 
+void PixelBuffer::MarkOpacity() {
+  // With an alpha plane every alpha must be full; without one only the
+  // transparent colour (alpha 0) is see-through.
+  const uint8_t* p = bgra.get();
+  const size_t bytes = size();
+  opaque = true;
+  for (size_t i = 3; i < bytes; i += 4) {
+    if (hasAlpha ? p[i] != 255 : p[i] == 0) {
+      opaque = false;
+      return;
+    }
+  }
+}
+
 std::unique_ptr<PixelBuffer> PixelBuffer::Allocate(uint64_t width, uint64_t height) {
   if (!Fits(width, height)) return nullptr;
   std::unique_ptr<PixelBuffer> buffer(new (std::nothrow) PixelBuffer);

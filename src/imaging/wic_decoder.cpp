@@ -1,12 +1,14 @@
 #include "imaging/wic_decoder.h"
 
 #include "imaging/imaging_scope.h"
+#include "ui/handle.h"
 
 #include <windows.h>
 #include <objbase.h>
 #include <wincodec.h>
 #include <wrl/client.h>
 
+#include <cstring>
 #include <new>
 
 using Microsoft::WRL::ComPtr;
@@ -100,6 +102,17 @@ std::unique_ptr<PixelBuffer> DecodeFrame(IWICImagingFactory* factory, IWICBitmap
   // Refused before the decoder is asked for a single pixel.
   std::unique_ptr<PixelBuffer> pixels = PixelBuffer::Allocate(w, h);
   if (!pixels) return nullptr;
+  // Pixels already in the wanted format (a PNG with alpha) need no
+  // converter; the format has an alpha plane.
+  WICPixelFormatGUID format{};
+  if (SUCCEEDED(frame->GetPixelFormat(&format)) && format == GUID_WICPixelFormat32bppBGRA) {
+    if (FAILED(frame->CopyPixels(nullptr, static_cast<UINT>(pixels->stride()), static_cast<UINT>(pixels->size()),
+                                 pixels->bgra.get())))
+      return nullptr;
+    pixels->hasAlpha = true;
+    pixels->MarkOpacity();
+    return pixels;
+  }
   ComPtr<IWICFormatConverter> converter;
   if (FAILED(factory->CreateFormatConverter(&converter)) ||
       FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr,
@@ -108,13 +121,74 @@ std::unique_ptr<PixelBuffer> DecodeFrame(IWICImagingFactory* factory, IWICBitmap
                                    pixels->bgra.get())))
     return nullptr;
   pixels->hasAlpha = SourceHasAlpha(factory, frame.Get());
+  pixels->MarkOpacity();
   return pixels;
+}
+
+// A PNG, known by its signature, goes straight to the PNG decoder. Anything
+// else is matched by its content among all decoders, for which the factory
+// reads every decoder's patterns from the registry on each decode.
+bool StartsLikePng(const void* data, size_t size) {
+  static const BYTE kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  return size >= sizeof(kSignature) && std::memcmp(data, kSignature, sizeof(kSignature)) == 0;
+}
+
+// The scope's class object saves looking the decoder's class up each time.
+ComPtr<IWICBitmapDecoder> NewPngDecoder() {
+  ComPtr<IWICBitmapDecoder> decoder;
+  CImagingScope* scope = CImagingScope::Current();
+  if (scope && scope->pngDecoders() &&
+      SUCCEEDED(scope->pngDecoders()->CreateInstance(nullptr, IID_PPV_ARGS(&decoder))))
+    return decoder;
+  decoder.Reset();
+  if (FAILED(::CoCreateInstance(CLSID_WICPngDecoder, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&decoder))))
+    return nullptr;
+  return decoder;
+}
+
+ComPtr<IWICBitmapDecoder> DecoderFor(IWICImagingFactory* factory, IStream* stream, bool png) {
+  ComPtr<IWICBitmapDecoder> decoder = png ? NewPngDecoder() : nullptr;
+  if (decoder && SUCCEEDED(decoder->Initialize(stream, WICDecodeMetadataCacheOnDemand))) return decoder;
+  decoder.Reset();
+  const LARGE_INTEGER start{};
+  if (FAILED(stream->Seek(start, STREAM_SEEK_SET, nullptr)) ||
+      FAILED(factory->CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand, &decoder)))
+    return nullptr;
+  return decoder;
+}
+
+// Files up to this size are read whole and decoded from memory: one read,
+// where the imaging component's file stream reads piece by piece.
+constexpr DWORD kWholeReadLimit = 64u << 20;
+
+// The file's bytes, or null when it cannot be read whole (missing, a
+// folder, empty, or beyond the limit: the caller then streams it).
+std::unique_ptr<BYTE[]> ReadWholeFile(const char* path, DWORD* size) {
+  HANDLE opened = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  UniqueKernelHandle file(opened == INVALID_HANDLE_VALUE ? nullptr : opened);
+  LARGE_INTEGER length{};
+  if (!file || !::GetFileSizeEx(file.get(), &length) || length.QuadPart <= 0 || length.QuadPart > kWholeReadLimit)
+    return nullptr;
+  const DWORD total = static_cast<DWORD>(length.QuadPart);
+  std::unique_ptr<BYTE[]> bytes(new (std::nothrow) BYTE[total]);
+  if (!bytes) return nullptr;
+  DWORD done = 0;
+  while (done < total) {
+    DWORD got = 0;
+    if (!::ReadFile(file.get(), bytes.get() + done, total - done, &got, nullptr) || got == 0) return nullptr;
+    done += got;
+  }
+  *size = total;
+  return bytes;
 }
 
 }  // namespace
 
 std::unique_ptr<PixelBuffer> DecodeImageFile(const char* path) {
   if (!path || !*path) return nullptr;
+  DWORD size = 0;
+  if (std::unique_ptr<BYTE[]> bytes = ReadWholeFile(path, &size)) return DecodeImageMemory(bytes.get(), size);
   int length = ::MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
   if (length <= 0) return nullptr;
   std::unique_ptr<wchar_t[]> wide(new (std::nothrow) wchar_t[length]);
@@ -124,11 +198,17 @@ std::unique_ptr<PixelBuffer> DecodeImageFile(const char* path) {
   ComApartment apartment;
   if (!apartment.usable()) return nullptr;
   ComPtr<IWICImagingFactory> factory = Factory();
-  ComPtr<IWICBitmapDecoder> decoder;
-  if (!factory || FAILED(factory->CreateDecoderFromFilename(wide.get(), nullptr, GENERIC_READ,
-                                                            WICDecodeMetadataCacheOnDemand, &decoder)))
+  ComPtr<IWICStream> stream;
+  if (!factory || FAILED(factory->CreateStream(&stream)) ||
+      FAILED(stream->InitializeFromFilename(wide.get(), GENERIC_READ)))
     return nullptr;
-  return DecodeFrame(factory.Get(), decoder.Get());
+  BYTE head[8] = {};
+  ULONG read = 0;
+  const bool png = SUCCEEDED(stream->Read(head, sizeof(head), &read)) && StartsLikePng(head, read);
+  const LARGE_INTEGER start{};
+  if (FAILED(stream->Seek(start, STREAM_SEEK_SET, nullptr))) return nullptr;
+  ComPtr<IWICBitmapDecoder> decoder = DecoderFor(factory.Get(), stream.Get(), png);
+  return decoder ? DecodeFrame(factory.Get(), decoder.Get()) : nullptr;
 }
 
 std::unique_ptr<PixelBuffer> DecodeImageMemory(const void* data, size_t size) {
@@ -141,10 +221,10 @@ std::unique_ptr<PixelBuffer> DecodeImageMemory(const void* data, size_t size) {
   ComPtr<IWICBitmapDecoder> decoder;
   // The stream only reads: resource memory is never written through it.
   if (!factory || FAILED(factory->CreateStream(&stream)) ||
-      FAILED(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(data)), static_cast<DWORD>(size))) ||
-      FAILED(factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand, &decoder)))
+      FAILED(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(data)), static_cast<DWORD>(size))))
     return nullptr;
-  return DecodeFrame(factory.Get(), decoder.Get());
+  decoder = DecoderFor(factory.Get(), stream.Get(), StartsLikePng(data, size));
+  return decoder ? DecodeFrame(factory.Get(), decoder.Get()) : nullptr;
 }
 
 long DecodedImageCount() { return ::InterlockedCompareExchange(&g_decodes, 0, 0); }

@@ -23,6 +23,9 @@ class CImage {
   ~CImage();
   CImage(const CImage&) = delete;
   CImage& operator=(const CImage&) = delete;
+  // The pixels change hands; the image moved from is left invalid.
+  CImage(CImage&& other) noexcept;
+  CImage& operator=(CImage&& other) noexcept;
 
   // Loads a file or a resource (a handle from FindResourceA(module, id, "PNG"));
   // false, and an invalid image, when the data is not a decodable image or its
@@ -57,17 +60,28 @@ class CImage {
   int Draw(HDC dc, int x, int y, int cx = -1, int cy = -1, const RECT* clip = nullptr,
            bool smooth = false) const;
 
-  // A bottom-up 32-bit DIB section with premultiplied colours, or null.
+  // A bottom-up 32-bit DIB section with premultiplied colours, or null; of
+  // the whole image, or of its part inside `part` (empty outside it).
   HBITMAP CreatePremultipliedBitmap() const;
+  HBITMAP CreatePremultipliedBitmap(const RECT& part) const;
   // Blends the image at (x, y); 1 when blended, 0 after the fallback.
   int DrawAlpha(HDC dc, int x, int y, int cx = -1, int cy = -1, const RECT* clip = nullptr,
                 bool smooth = false) const;
   int DrawAlphaRect(HDC dc, const RECT& rect) const;
+  // Blends `part` (counted from the top-left pixel, clamped to the image) at
+  // its own size with its top-left at (x, y); false when it could not blend.
+  bool DrawAlphaPart(HDC dc, int x, int y, const RECT& part) const;
 
   // Global opacity used as SourceConstantAlpha; 255 for every image made here.
   BYTE GetOpacity() const { return 255; }
 
  private:
+  // The part of *part that lies in the picture and can reach dc with the
+  // part's top-left at (x, y); false when nothing does.
+  bool VisiblePart(HDC dc, int x, int y, RECT* part) const;
+  // Blends `part` (inside the picture) into dest, stretched when sizes differ.
+  bool BlendPart(HDC dc, const RECT& dest, const RECT& part) const;
+
   // Null while the image is invalid, so a failed operation can never leave a
   // half-filled picture behind (see pixel_buffer.h).
   std::unique_ptr<PixelBuffer> pixels_;

@@ -18,12 +18,18 @@ struct PixelBuffer {
   // Whether the source had an alpha plane. Without one, the alpha bytes only
   // mark a transparent colour (0) against everything else (opaque).
   bool hasAlpha = false;
+  // No pixel is see-through at all: it blends as a copy of itself. Set by
+  // whoever fills the buffer (MarkOpacity), false when not known.
+  bool opaque = false;
   std::unique_ptr<uint8_t[]> bgra;
 
   size_t stride() const { return static_cast<size_t>(width) * 4; }
   size_t size() const { return stride() * static_cast<size_t>(height); }
   uint8_t* Row(int y) { return bgra.get() + stride() * static_cast<size_t>(y); }
   const uint8_t* Row(int y) const { return bgra.get() + stride() * static_cast<size_t>(y); }
+
+  // Sets `opaque` from the pixels.
+  void MarkOpacity();
 
   // True when width x height pixels are at least one and fit kMaxImageBytes;
   // computed in 64 bits so that no product can wrap.
