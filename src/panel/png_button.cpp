@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "panel/panel_ground.h"
 #include "panel/png_button_accessible.h"
 #include "panel/skin.h"
 #include "tooltip/rich_tooltip.h"
@@ -38,6 +39,7 @@ int CPngButton::Create(HWND parent, CSkin* skin, DWORD action) {
   action_ = action;
   RECT rect{};
   if (!skin || !skin->GetButtonRect(action, &rect)) return 0;
+  place_ = rect;
   HWND window = ::CreateWindowExA(WS_EX_TRANSPARENT, kClassName, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect.left,
                                   rect.top, rect.right - rect.left, rect.bottom - rect.top, parent, nullptr,
                                   PluginModule(), this);
@@ -288,30 +290,62 @@ void CPngButton::Notify() {
 void CPngButton::OnPaint() {
   PaintScope paint(window());
   if (!paint.dc()) return;
-  RECT client{};
-  ::GetClientRect(window(), &client);
-  const int width = client.right - client.left;
-  const int height = client.bottom - client.top;
-  // One blit of a finished picture: the button never shows half-drawn.
+  const int width = place_.right - place_.left;
+  const int height = place_.bottom - place_.top;
+  if (HDC face = Face(shownState(), paint.dc())) {
+    ::BitBlt(paint.dc(), 0, 0, width, height, face, 0, 0, SRCCOPY);
+    return;
+  }
+  // One blit of a finished picture all the same: the button never shows
+  // half-drawn. A new surface starts black.
   UniqueMemoryDc memory(::CreateCompatibleDC(paint.dc()));
   UniqueBitmap bitmap(::CreateCompatibleBitmap(paint.dc(), width, height));
   if (!memory || !bitmap) return;
   SelectionScope selected(memory.get(), bitmap.get());
-  PaintContent(memory.get());
+  PaintOverParent(memory.get());
   ::BitBlt(paint.dc(), 0, 0, width, height, memory.get(), 0, 0, SRCCOPY);
 }
 
 void CPngButton::PaintContent(HDC dc) const {
   if (!dc) return;
-  // The button's surface starts black; what the parent paints there goes
-  // beneath the strip, so the round icons of the built-in skin, which has no
-  // background of its own under them, sit on the panel and not on a square.
+  const RECT client{0, 0, place_.right - place_.left, place_.bottom - place_.top};
+  const int look = shownState();
+  if (look >= kStateNormal && look <= kStateHot && faces_[look]) {
+    ::BitBlt(dc, 0, 0, client.right, client.bottom, faces_[look].dc(), 0, 0, SRCCOPY);
+    return;
+  }
+  // Drawn straight in: the panel paints its buttons' first looks with its
+  // own, and a look that is shown once needs no face of its own.
+  if (ground_ && skin_ && ground_->Copy(dc, 0, 0, place_)) {
+    skin_->DrawButtonRow(dc, static_cast<DWORD>(action_), look, client);
+    return;
+  }
+  PaintOverParent(dc);
+}
+
+HDC CPngButton::Face(int look, HDC reference) const {
+  if (!ground_ || !skin_ || look < kStateNormal || look > kStateHot) return nullptr;
+  MemoryBitmap& face = faces_[look];
+  if (face) return face.dc();
+  const RECT client{0, 0, place_.right - place_.left, place_.bottom - place_.top};
+  // What the panel shows there, so that the round icons of the built-in
+  // skin, which has no background of its own under them, sit on the panel
+  // and not on a square; then the look's row.
+  if (!face.Create(reference, client.right, client.bottom) || !ground_->Copy(face.dc(), 0, 0, place_)) {
+    face.Reset();
+    return nullptr;
+  }
+  skin_->DrawButtonRow(face.dc(), static_cast<DWORD>(action_), look, client);
+  return face.dc();
+}
+
+// Without the panel's ground (or the memory for a face) the parent paints
+// beneath the button what it would show there.
+void CPngButton::PaintOverParent(HDC dc) const {
   HWND parent = ::GetParent(window());
   if (parent) {
-    POINT origin{0, 0};
-    ::MapWindowPoints(window(), parent, &origin, 1);
     SavedDcState saved(dc);
-    ::OffsetViewportOrgEx(dc, -origin.x, -origin.y, nullptr);
+    ::OffsetViewportOrgEx(dc, -place_.left, -place_.top, nullptr);
     ::SendMessageA(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
   }
   if (skin_) skin_->DrawButton(dc, action_, shownState(), 0, 0);

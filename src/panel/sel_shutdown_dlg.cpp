@@ -54,6 +54,7 @@ void CSelShutdownDlg::OnInitDialog() {
   const int x = (desktop.right - desktop.left) / 2 - size.cx / 2 + desktop.left;
   const int y = (desktop.bottom - desktop.top) / 2 - size.cy / 2 + desktop.top;
   ::SetWindowPos(window(), nullptr, x, y, size.cx, size.cy, SWP_NOZORDER);
+  ComposeGround();
 
   // The panel order is also the order of Tab and of the first focus.
   for (const ActionRow& row : kPanelOrder) {
@@ -67,6 +68,7 @@ void CSelShutdownDlg::OnInitDialog() {
     if (!row.tipId || ::LoadStringA(stringModule_, row.tipId, tip, sizeof(tip)) <= 0) tip[0] = '\0';
     ShowLetterInTip(tip, keys_.LetterOf(row.flag));
     GiveVoice(made, row, tip);
+    if (groundReady_) made->SetGround(&ground_);
     if (toolTip_) {
       made->SetToolTip(toolTip_.get());
       toolTip_->AddTip(made->window(), CCountedString(tip), nullptr, nullptr, 0);
@@ -88,16 +90,52 @@ void CSelShutdownDlg::GiveVoice(CPngButton* button, const ActionRow& row, const 
 
 void CSelShutdownDlg::OnPaint() {
   PaintScope paint(window());
-  if (paint.dc()) PaintContent(paint.dc());
+  if (!paint.dc()) return;
+  PaintContent(paint.dc());
+  // The buttons waiting for their first paint are painted here with the
+  // panel, in the same pass: each would otherwise need a paint of its own.
+  for (HWND child = ::GetWindow(window(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    RECT place{};
+    if (!::GetUpdateRect(child, nullptr, FALSE) || !::GetWindowRect(child, &place)) continue;
+    ::MapWindowPoints(nullptr, window(), reinterpret_cast<POINT*>(&place), 2);
+    {
+      SavedDcState saved(paint.dc());
+      ::OffsetViewportOrgEx(paint.dc(), place.left, place.top, nullptr);
+      ::SendMessageA(child, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(paint.dc()), PRF_CLIENT);
+    }
+    ::ValidateRect(child, nullptr);
+  }
+}
+
+void CSelShutdownDlg::ComposeGround() {
+  ground_.Reset();
+  groundReady_ = false;
+  WindowDc dc(window());
+  HDC ground = ground_.Prepare(dc.get(), CPanelGround::OnScreenPart(window()));
+  if (!ground) return;
+  // Under a see-through background the panel shows what it erases with.
+  ::SendMessageA(window(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(ground), 0);
+  PaintFromSkin(ground);
+  groundReady_ = true;
 }
 
 void CSelShutdownDlg::PaintContent(HDC dc) const {
+  RECT needed{};
+  ::GetClientRect(window(), &needed);
+  RECT box{};
+  const int kind = ::GetClipBox(dc, &box);
+  if (kind == NULLREGION) return;
+  if (kind != ERROR) ::IntersectRect(&needed, &needed, &box);
+  if (groundReady_ && ground_.Copy(dc, needed.left, needed.top, needed)) return;
+  // Where the ground was not kept (off the screen) or could not be made.
+  PaintFromSkin(dc);
+}
+
+void CSelShutdownDlg::PaintFromSkin(HDC dc) const {
   RECT client{};
   ::GetClientRect(window(), &client);
   skin_.DrawBackground(dc, client);
-  for (const ActionRow& row : kPanelOrder) {
-    if (row.labelId && (actions_ & row.flag)) skin_.DrawLabel(dc, row.flag);
-  }
+  skin_.DrawLabels(dc, actions_);
 }
 
 LRESULT CSelShutdownDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, int* handled) {
@@ -114,6 +152,13 @@ LRESULT CSelShutdownDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, i
     case WM_NEXTDLGCTL:
       // Tab or an arrow moves the focus: from now on it is shown.
       ShowFocusCues();
+      break;
+    case WM_ERASEBKGND:
+      // The ground covers everything, what the erase would show included.
+      if (groundReady_) {
+        *handled = 1;
+        return 1;
+      }
       break;
     default:
       break;

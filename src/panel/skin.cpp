@@ -29,12 +29,6 @@ constexpr int kLabelGap = 5;
 constexpr int kCancelMargin = 10;
 // One column of the icon sheet per action that has one.
 constexpr int kSheetColumns = CountInOrder(&ActionRow::sheetColumn);
-constexpr int kStripRows = 3;
-
-// The size Windows has always accepted for SPI_GETNONCLIENTMETRICS: the
-// structure without the padded border width that Vista added.
-constexpr UINT kClassicMetricsSize = 340;
-static_assert(sizeof(NONCLIENTMETRICSA) >= kClassicMetricsSize, "classic layout is a prefix");
 
 // A path that would not fit is refused, never cut: a cut path may name
 // another file that exists.
@@ -84,16 +78,6 @@ int ReadNumber(const char*& p) {
     if (value > INT_MAX) value = INT_MAX;
   }
   return static_cast<int>(value);
-}
-
-// The label text, empty when the module lacks it. A null module would make
-// LoadStringA search the host's executable.
-int LoadLabel(HMODULE module, DWORD action, char (&text)[256]) {
-  text[0] = '\0';
-  const ActionRow* row = FindActionRow(action);
-  if (!module || !row || !row->labelId) return 0;
-  const int length = ::LoadStringA(module, row->labelId, text, sizeof(text));
-  return length > 0 ? length : 0;
 }
 
 std::unique_ptr<CImage> NewImage() { return std::unique_ptr<CImage>(new (std::nothrow) CImage(kImageFormatPng)); }
@@ -197,6 +181,8 @@ void CSkin::ResetToBuiltIn() {
 void CSkin::Clear() {
   for (SkinButton& button : buttons_) button = SkinButton{};
   if (background_.IsValid()) background_.Destroy();
+  caption_.Destroy();
+  logo_.Destroy();
 }
 
 SkinButton* CSkin::NextFreeButton() {
@@ -230,6 +216,9 @@ void CSkin::Layout(HDC dc, HMODULE stringModule, DWORD actions, SIZE* size) {
   Clear();
   stringModule_ = stringModule;
   LayoutBuiltIn(dc, actions, size);
+  // Drawn with every background, kept decoded from here on.
+  caption_.LoadPngResource(PluginModule(), IDP_CAPTION);
+  logo_.LoadPngResource(PluginModule(), IDP_LOGO);
 }
 
 void CSkin::LayoutBuiltIn(HDC dc, DWORD actions, SIZE* size) {
@@ -295,65 +284,13 @@ void CSkin::LayoutBuiltIn(HDC dc, DWORD actions, SIZE* size) {
   }
 }
 
-void CSkin::DrawBackground(HDC dc, const RECT& rect) const {
-  if (background_.IsValid()) background_.DrawAlphaRect(dc, rect);
-  if (!isBuiltIn_) return;
-  CImage caption(kImageFormatPng);
-  if (caption.LoadPngResource(PluginModule(), IDP_CAPTION)) caption.DrawAlpha(dc, 0, 0);
-  CImage logo(kImageFormatPng);
-  if (logo.LoadPngResource(PluginModule(), IDP_LOGO)) logo.DrawAlpha(dc, rect.right - logo.GetWidth(), 0);
-}
-
-void CSkin::DrawButton(HDC dc, DWORD action, int state, int x, int y) const {
-  const SkinButton* button = FindButton(action);
-  if (!button || !button->image || !button->image->IsValid()) return;
-  if (state < kStateNormal || state > kStateHot) return;
-
-  if (!isBuiltIn_) {
-    // The button's own surface would show black behind transparent pixels.
-    CImage under(kImageFormatPng);
-    if (background_.Crop(button->rect, &under)) under.DrawAlpha(dc, x, y);
-  }
-  const CImage& strip = *button->image;
-  const int rowHeight = strip.GetHeight() / kStripRows;
-  CImage row(kImageFormatPng);
-  if (strip.Crop(0, state * rowHeight, strip.GetWidth(), (state + 1) * rowHeight, &row)) row.DrawAlpha(dc, x, y);
-}
-
-void CSkin::DrawLabel(HDC dc, DWORD action) const {
-  const SkinButton* button = FindButton(action);
-  RECT rect = button ? button->labelRect : RECT{};
-  if (::IsRectEmpty(&rect)) return;
-  char text[256];
-  LoadLabel(stringModule_, action, text);
-
-  UniqueFont font = CreateLabelFont();
-  SelectionScope selected(dc, font.get());
-  ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, RGB(255, 255, 255));
-  ::DrawTextA(dc, text, -1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-}
-
-UniqueFont CSkin::CreateLabelFont() {
-  int pixelsPerInch = 96;
-  {
-    WindowDc screen(nullptr);
-    if (screen) pixelsPerInch = ::GetDeviceCaps(screen.get(), LOGPIXELSY);
-  }
-  LOGFONTA font{};
-  font.lfHeight = -::MulDiv(9, pixelsPerInch, 72);
-  font.lfWeight = FW_BOLD;
-  font.lfCharSet = DEFAULT_CHARSET;
-  font.lfOutPrecision = OUT_DEFAULT_PRECIS;
-  font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-  // Labels are smoothed the way the user has the menus smoothed.
-  NONCLIENTMETRICSA metrics{};
-  metrics.cbSize = kClassicMetricsSize;
-  if (::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, kClassicMetricsSize, &metrics, 0))
-    font.lfQuality = metrics.lfMenuFont.lfQuality;
-  font.lfPitchAndFamily = 0x50;
-  CopyText(font.lfFaceName, "Tahoma");
-  return UniqueFont(::CreateFontIndirectA(&font));
+// A null module would make LoadStringA search the host's executable.
+int CSkin::LoadLabel(HMODULE module, DWORD action, char (&text)[256]) {
+  text[0] = '\0';
+  const ActionRow* row = FindActionRow(action);
+  if (!module || !row || !row->labelId) return 0;
+  const int length = ::LoadStringA(module, row->labelId, text, sizeof(text));
+  return length > 0 ? length : 0;
 }
 
 void CSkin::ParsePoint(const char* text, int* x, int* y) {

@@ -6,11 +6,13 @@
 
 #include "ui/bound_window.h"
 #include "ui/counted_string.h"
+#include "ui/memory_bitmap.h"
 
 namespace sombrel {
 
 class CSkin;
 class CRichToolTip;
+class CPanelGround;
 
 class CPngButton : public BoundWindow<CPngButton> {
  public:
@@ -34,6 +36,10 @@ class CPngButton : public BoundWindow<CPngButton> {
   // before the button handles it.
   void SetToolTip(CRichToolTip* toolTip) { toolTip_ = toolTip; }
   CRichToolTip* toolTip() const { return toolTip_; }
+  // Not owned: what the panel composed beneath its buttons, which lives as
+  // long as the panel's window. Without it the button has its parent paint
+  // beneath it (WM_PRINTCLIENT).
+  void SetGround(const CPanelGround* ground) { ground_ = ground; }
 
   // What a screen reader says of the button besides its name, which is the
   // window's text (never drawn): its tip without markup, its key, and the
@@ -54,8 +60,11 @@ class CPngButton : public BoundWindow<CPngButton> {
   bool mouseDown() const { return mouseDown_; }
   bool tracking() const { return tracking_; }
 
-  // The one paint function: the button's look, drawn into dc at (0, 0).
+  // The one paint function: the button's look, drawn into dc at (0, 0): its
+  // ground, then the row of the strip for the look shown.
   void PaintContent(HDC dc) const;
+  // Where the button sits in its parent's client area.
+  const RECT& place() const { return place_; }
 
  private:
   friend class BoundWindow<CPngButton>;
@@ -84,6 +93,10 @@ class CPngButton : public BoundWindow<CPngButton> {
 
   void SetState(int state);
   void Notify();
+  // A look over the panel's ground, composed on first use and kept; null
+  // when it cannot be made.
+  HDC Face(int look, HDC reference) const;
+  void PaintOverParent(HDC dc) const;
 
   DWORD action_ = 0;
   int state_ = 0;
@@ -95,6 +108,11 @@ class CPngButton : public BoundWindow<CPngButton> {
   CCountedString description_;
   CCountedString shortcut_;
   CCountedString defaultAction_;
+  const CPanelGround* ground_ = nullptr;
+  RECT place_{};
+  // One finished picture per look (ground + that row of the strip), so a
+  // repaint is one blit.
+  mutable MemoryBitmap faces_[3];
 };
 
 }  // namespace sombrel

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "imaging/imaging_scope.h"
+#include "panel/panel_ground.h"
 #include "panel/panel_keys.h"
 #include "panel/skin.h"
 #include "ui/ostrel_dialog.h"
@@ -40,6 +42,8 @@ class CSelShutdownDlg : public COstrelDialog {
   // The panel's picture (background and labels) into dc, in client
   // coordinates; also what its buttons show beneath their strips.
   void PaintContent(HDC dc) const;
+  // That picture as composed at the layout, which paints and buttons copy.
+  const CPanelGround& ground() const { return ground_; }
 
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam, int* handled) override;
@@ -53,7 +57,11 @@ class CSelShutdownDlg : public COstrelDialog {
   void ShowFocusCues() const;
   // Name, description, key and default action for screen readers.
   void GiveVoice(CPngButton* button, const ActionRow& row, const char* tip) const;
+  void ComposeGround();
+  void PaintFromSkin(HDC dc) const;
 
+  // First, so that the skin's decodes, from its loading on, share one factory.
+  CImagingScope imaging_;
   HMODULE stringModule_;
   CSkin skin_;
   CPanelKeys keys_;  // read from stringModule_ when the panel opens
@@ -61,6 +69,9 @@ class CSelShutdownDlg : public COstrelDialog {
   DWORD available_ = kActionFlags;
   // Null until the panel has tooltips.
   std::unique_ptr<CRichToolTip> toolTip_;
+  CPanelGround ground_;
+  // Set once the ground holds the whole picture, so the panel no longer erases.
+  bool groundReady_ = false;
 };
 
 }  // namespace sombrel

@@ -42,6 +42,8 @@ bool SkinsFolder(char (&folder)[MAX_PATH]);
 class CSkin {
  public:
   static constexpr int kMaxButtons = kPanelButtonCount;
+  // Rows of a button strip: the three states.
+  static constexpr int kStripRows = 3;
 
   CSkin();
   virtual ~CSkin();
@@ -61,8 +63,14 @@ class CSkin {
 
   bool GetButtonRect(DWORD action, RECT* rect) const;
   void DrawBackground(HDC dc, const RECT& rect) const;
+  // A file skin's button shows its part of the background beneath it.
   void DrawButton(HDC dc, DWORD action, int state, int x, int y) const;
+  // Only the strip's row of that state, blended into dest (stretched when
+  // dest is not the row's size), over whatever dc already shows there.
+  void DrawButtonRow(HDC dc, DWORD action, int state, const RECT& dest) const;
   void DrawLabel(HDC dc, DWORD action) const;
+  // The labels of those actions, in the panel's order, with one font.
+  void DrawLabels(HDC dc, DWORD actions) const;
 
   static UniqueFont CreateLabelFont();
   // A [points] value: the first two runs of decimal digits; anything else
@@ -80,11 +88,17 @@ class CSkin {
   SkinButton* NextFreeButton();
   bool LoadFileSkin(const char* name);
   void LayoutBuiltIn(HDC dc, DWORD actions, SIZE* size);
+  void DrawLabelWith(HDC dc, HFONT font, DWORD action) const;
+  // The label text, empty when the module lacks it.
+  static int LoadLabel(HMODULE module, DWORD action, char (&text)[256]);
 
   CImage background_;
   bool isBuiltIn_ = true;
   SkinButton buttons_[kMaxButtons] = {};
   HMODULE stringModule_ = nullptr;
+  // Kept decoded from Layout until Clear: the built-in caption and logo.
+  CImage caption_;
+  CImage logo_;
 };
 
 }  // namespace sombrel
