@@ -14,6 +14,8 @@ CAskShutdownDlg::CAskShutdownDlg() : COstrelDialog(IDD_CONFIRM), stringModule_(P
 CAskShutdownDlg::~CAskShutdownDlg() = default;
 
 void CAskShutdownDlg::OnInitDialog() {
+  // Pictures always come from the plug-in itself, whatever the string module.
+  if (!picture_.IsValid() && picture_.LoadPngResource(PluginModule(), IDP_CONFIRM)) blendable_.Create(picture_);
   // For a set of several actions the question order decides.
   for (const ActionRow& row : kQuestionOrder) {
     if (actions_ & row.flag) {
@@ -34,10 +36,8 @@ void CAskShutdownDlg::PaintContent(HDC dc) const {
   RECT rect{};
   if (!ControlClientRect(window(), IDC_CONFIRM_PICTURE, &rect)) return;
 
-  // Pictures always come from the plug-in itself, whatever the string module.
-  CImage picture;
-  if (!picture.LoadPngResource(PluginModule(), IDP_CONFIRM)) return;
-  picture.DrawAlpha(dc, rect.left, rect.top, -1, -1, nullptr, false);
+  if (!picture_.IsValid() || blendable_.Draw(dc, rect.left, rect.top)) return;
+  picture_.DrawAlpha(dc, rect.left, rect.top, -1, -1, nullptr, false);
 }
 
 bool RunConfirmation(HWND owner, HMODULE resourceModule, DWORD actions) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "power/action_availability.h"
 #include "power/shutdown_action.h"
@@ -81,7 +82,7 @@ int CheckBoxWidth(HWND dialog, HWND box) {
 
 }  // namespace
 
-CShutDownPropDlg::CShutDownPropDlg() : COstrelDialog(IDD_SETTINGS), preview_(kImageFormatUnknown) {}
+CShutDownPropDlg::CShutDownPropDlg() : COstrelDialog(IDD_SETTINGS) {}
 
 CShutDownPropDlg::~CShutDownPropDlg() = default;
 
@@ -202,42 +203,73 @@ const char* CShutDownPropDlg::SelectedSkinPath() const {
 }
 
 void CShutDownPropDlg::RenderPreview() {
-  RECT area{};
-  HWND marker = ::GetDlgItem(window(), IDC_PREVIEW);
-  if (!marker || !::GetWindowRect(marker, &area)) return;
-
+  RECT marker{};
+  HWND control = ::GetDlgItem(window(), IDC_PREVIEW);
+  if (!control || !::GetWindowRect(control, &marker)) return;
+  const SIZE area{marker.right - marker.left, marker.bottom - marker.top};
   const char* path = SelectedSkinPath();
-  previewSkin_.Load(path[0] ? path : nullptr);
+  for (int i = 0; i < kKeptPreviews; ++i) {
+    const KeptPreview& kept = previews_[i];
+    if (kept.image.IsValid() && kept.area.cx == area.cx && kept.area.cy == area.cy &&
+        lstrcmpiA(kept.path, path) == 0) {
+      if (i > 0 || !shown_.valid()) {
+        MoveToFront(i);
+        shown_.Create(previews_[0].image);
+      }
+      return;
+    }
+  }
+  CImage made = MakePreview(path, area);
+  // Only a complete new preview replaces the last good one.
+  if (!made.IsValid()) return;
+  // The oldest makes room.
+  MoveToFront(kKeptPreviews - 1);
+  KeptPreview& front = previews_[0];
+  CopyText(front.path, path);
+  front.area = area;
+  front.image = std::move(made);
+  shown_.Create(front.image);
+}
 
+void CShutDownPropDlg::MoveToFront(int index) {
+  if (index <= 0 || index >= kKeptPreviews) return;
+  KeptPreview moved = std::move(previews_[index]);
+  for (int i = index; i > 0; --i) previews_[i] = std::move(previews_[i - 1]);
+  previews_[0] = std::move(moved);
+}
+
+CImage CShutDownPropDlg::MakePreview(const char* path, SIZE area) {
+  CImage rendered(kImageFormatUnknown);
+  // The skin lives only while its preview is made.
+  CSkin skin;
+  skin.Load(path[0] ? path : nullptr);
   WindowDc dialogDc(window());
-  if (!dialogDc) return;
+  if (!dialogDc) return rendered;
   SIZE size = {0, 0};
   // Every action, as if all were enabled, so the preview shows the whole skin.
-  previewSkin_.Layout(dialogDc.get(), resourceModule(), kActionFlags, &size);
-  if (size.cx <= 0 || size.cy <= 0) return;
+  skin.Layout(dialogDc.get(), resourceModule(), kActionFlags, &size);
+  if (size.cx <= 0 || size.cy <= 0) return rendered;
 
   UniqueMemoryDc memory(::CreateCompatibleDC(dialogDc.get()));
   UniqueBitmap bitmap(::CreateCompatibleBitmap(dialogDc.get(), size.cx, size.cy));
-  if (!memory || !bitmap) return;
+  if (!memory || !bitmap) return rendered;
   {
     SelectionScope selected(memory.get(), bitmap.get());
     const RECT all = {0, 0, size.cx, size.cy};
-    previewSkin_.DrawBackground(memory.get(), all);
+    skin.DrawBackground(memory.get(), all);
     // As the panel would create its buttons.
     for (const ActionRow& row : kPanelOrder) {
       RECT r = {0, 0, 0, 0};
-      previewSkin_.GetButtonRect(row.flag, &r);
-      previewSkin_.DrawButton(memory.get(), row.flag, kStateNormal, r.left, r.top);
-      previewSkin_.DrawLabel(memory.get(), row.flag);
+      skin.GetButtonRect(row.flag, &r);
+      skin.DrawButton(memory.get(), row.flag, kStateNormal, r.left, r.top);
+      skin.DrawLabel(memory.get(), row.flag);
     }
   }
   memory.reset();
-  CImage rendered(kImageFormatUnknown);
-  if (!rendered.CreateFromHBITMAP(bitmap.get(), nullptr)) return;
-  const SIZE scaled = PreviewSize(size.cx, size.cy, area.right - area.left, area.bottom - area.top);
-  if (!rendered.Resample(scaled.cx, scaled.cy, 0)) return;
-  // Only a complete new preview replaces the last good one.
-  rendered.Crop(0, 0, rendered.GetWidth(), rendered.GetHeight(), &preview_);
+  if (!rendered.CreateFromHBITMAP(bitmap.get(), nullptr)) return rendered;
+  const SIZE scaled = PreviewSize(size.cx, size.cy, area.cx, area.cy);
+  if (!rendered.Resample(scaled.cx, scaled.cy, 0)) rendered.Destroy();
+  return rendered;
 }
 
 void CShutDownPropDlg::InvalidatePreview() {
@@ -337,8 +369,10 @@ void CShutDownPropDlg::OnPaint() {
 
 void CShutDownPropDlg::PaintContent(HDC dc) const {
   RECT area{};
-  if (!ControlClientRect(window(), IDC_PREVIEW, &area) || !preview_.IsValid()) return;
-  preview_.DrawAlpha(dc, area.left, area.top, -1, -1, nullptr, false);
+  const CImage& preview = previews_[0].image;
+  if (!ControlClientRect(window(), IDC_PREVIEW, &area) || !preview.IsValid()) return;
+  if (shown_.Draw(dc, area.left, area.top)) return;
+  preview.DrawAlpha(dc, area.left, area.top, -1, -1, nullptr, false);
 }
 
 void CShutDownPropDlg::OnCommand(DWORD wParam) {

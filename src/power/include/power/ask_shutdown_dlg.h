@@ -2,6 +2,8 @@
 #pragma once
 #include <windows.h>
 
+#include "imaging/image.h"
+#include "imaging/premultiplied_image.h"
 #include "ui/ostrel_dialog.h"
 
 namespace sombrel {
@@ -28,6 +30,9 @@ class CAskShutdownDlg : public COstrelDialog {
  private:
   HMODULE stringModule_;
   DWORD actions_ = 0;
+  // Decoded once when the dialog opens, kept ready to blend for its paints.
+  CImage picture_;
+  CPremultipliedImage blendable_;
 };
 
 // True when the user answered Yes for the action in actions.

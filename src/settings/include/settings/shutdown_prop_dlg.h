@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include "imaging/image.h"
+#include "imaging/imaging_scope.h"
+#include "imaging/premultiplied_image.h"
 #include "panel/skin.h"
 #include "ui/grow_array.h"
 #include "ui/ostrel_dialog.h"
@@ -29,7 +31,13 @@ class CShutDownPropDlg : public COstrelDialog {
   int skinCount() const { return skins_.count(); }
   // "" outside 0..skinCount() - 1.
   const char* skinRecord(int index) const;
-  const CImage& preview() const { return preview_; }
+  // The preview shown: of the skin selected, or the last one that could be
+  // made.
+  const CImage& preview() const { return previews_[0].image; }
+  // Previews kept of the skins shown lately (the one shown among them), so
+  // that moving through the list shows a skin seen before without decoding
+  // it again.
+  static constexpr int kKeptPreviews = 4;
 
   // The preview's size for a skin of w x h shown in an area of aw x ah:
   // the ratio is kept and the side that differs more is fitted.
@@ -53,21 +61,33 @@ class CShutDownPropDlg : public COstrelDialog {
   struct Record {
     char path[kRecordSize];
   };
+  struct KeptPreview {
+    char path[kRecordSize] = "";  // relative; "" for the built-in skin
+    SIZE area{};                  // the preview area it was scaled for
+    CImage image;
+  };
 
   void FillSkinList();
   void SelectItemWithData(LRESULT data);
   // The selected skin's relative path, or "" for the built-in skin.
   const char* SelectedSkinPath() const;
   void RenderPreview();
+  // The preview of a skin scaled for an area, made anew; invalid on failure.
+  CImage MakePreview(const char* path, SIZE area);
+  // Moves kept preview `index` to the front, where the shown one is.
+  void MoveToFront(int index);
   void InvalidatePreview();
   // The boxes of actions this machine cannot do say so after their text;
   // the dialog grows where their text would not fit.
   void MarkUnavailableActions(DWORD available);
   void WidenActionColumn(int wider);
 
+  // First, so that every decode of the dialog's life shares one factory.
+  CImagingScope imaging_;
   CGrowArray<Record> skins_;
-  CSkin previewSkin_;
-  CImage preview_;
+  // Newest first; [0] is the one shown.
+  KeptPreview previews_[kKeptPreviews];
+  CPremultipliedImage shown_;  // previews_[0], ready to blend
   char skinPath_[260] = "";
   DWORD actions_ = 0;
   WORD hotKey_ = 0;
