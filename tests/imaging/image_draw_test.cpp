@@ -1,7 +1,12 @@
 // The premultiplied bitmap and drawing over a known background.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "imaging/image.h"
+#include "imaging/imaging_scope.h"
+#include "imaging/premultiplied_image.h"
 #include "imaging/image_test_util.h"
 #include "support/screen.h"
 #include "ui/handle.h"
@@ -99,6 +104,75 @@ TEST(ImageDrawAlpha, NothingToDrawFallsBackAndDrawsNothing) {
   CImage image;
   ASSERT_TRUE(image.Load(Fixture("rgba_4x3.png").c_str()));
   EXPECT_EQ(image.DrawAlpha(nullptr, 0, 0), 0);
+}
+
+// A canvas with a pattern, so that a blend shows what it mixed in.
+void Pattern(Canvas& canvas, int width, int height) {
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) ::SetPixel(canvas.dc(), x, y, RGB(x * 13 % 256, y * 29 % 256, (x * y) % 256));
+}
+
+// The one AlphaBlend of the whole premultiplied picture that every way of
+// drawing must equal.
+void BlendOnce(HDC dc, const CImage& image, int x, int y, int cx, int cy) {
+  sombrel::UniqueBitmap bitmap(image.CreatePremultipliedBitmap());
+  sombrel::UniqueMemoryDc memory(::CreateCompatibleDC(dc));
+  sombrel::SelectionScope selected(memory.get(), bitmap.get());
+  const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  ::AlphaBlend(dc, x, y, cx, cy, memory.get(), 0, 0, image.GetWidth(), image.GetHeight(), blend);
+}
+
+// Opaque pictures are copied, parts are made of what the DC can show, a
+// scope lends its surface, a kept picture blends as it is: the pixels are
+// those of one blend all the same, stretched or not, for a picture with
+// see-through pixels and for one without.
+TEST(ImageDrawAlpha, EveryWayOfDrawingGivesThePixelsOfOneBlend) {
+  std::vector<uint32_t> opaque, seeThrough;
+  for (int i = 0; i < 5 * 4; ++i) {
+    const uint32_t colour = (static_cast<uint32_t>(i * 37 % 256) << 16) | ((i * 91 % 256) << 8) | (i * 53 % 256);
+    opaque.push_back(0xFF000000u | colour);
+    seeThrough.push_back((static_cast<uint32_t>(i * 255 / 19) << 24) | colour);
+  }
+  struct Place {
+    const char* name;
+    int canvas, x, y, cx, cy;
+  } places[] = {
+      {"own size", 16, 3, 2, 5, 4},
+      {"stretched", 16, 1, 1, 13, 9},
+      {"into a smaller surface", 4, -2, -1, 5, 4},
+  };
+  for (const auto* pixels : {&opaque, &seeThrough}) {
+    CImage image;
+    ASSERT_TRUE(MakeImage(&image, 5, 4, *pixels));
+    sombrel::CPremultipliedImage kept;
+    ASSERT_TRUE(kept.Create(image));
+    for (const Place& p : places) {
+      for (int way = 0; way < 4; ++way) {
+        SCOPED_TRACE(std::string(pixels == &opaque ? "opaque, " : "see-through, ") + p.name + ", way " +
+                     std::to_string(way));
+        Canvas expected(p.canvas, p.canvas), drawn(p.canvas, p.canvas);
+        Pattern(expected, p.canvas, p.canvas);
+        Pattern(drawn, p.canvas, p.canvas);
+        BlendOnce(expected.dc(), image, p.x, p.y, p.cx, p.cy);
+        const RECT dest{p.x, p.y, p.x + p.cx, p.y + p.cy};
+        if (way == 0) {
+          EXPECT_EQ(image.DrawAlpha(drawn.dc(), p.x, p.y, p.cx, p.cy), 1);
+        } else if (way == 1) {
+          sombrel::CImagingScope scope;
+          EXPECT_EQ(image.DrawAlpha(drawn.dc(), p.x, p.y, p.cx, p.cy), 1);
+        } else if (way == 2) {
+          EXPECT_TRUE(kept.Draw(drawn.dc(), dest, kept.Whole()));
+        } else if (p.cx == 5 && p.cy == 4) {
+          // In two parts, each at its own size.
+          EXPECT_TRUE(image.DrawAlphaPart(drawn.dc(), p.x, p.y, RECT{0, 0, 5, 2}));
+          EXPECT_TRUE(image.DrawAlphaPart(drawn.dc(), p.x, p.y + 2, RECT{0, 2, 5, 4}));
+        } else {
+          continue;
+        }
+        EXPECT_EQ(drawn.Snapshot().bgra, expected.Snapshot().bgra);
+      }
+    }
+  }
 }
 
 TEST(ImageDraw, CopiesColoursWithoutBlending) {

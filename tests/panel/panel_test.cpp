@@ -9,6 +9,7 @@
 #include "panel/panel_fixture.h"
 #include "panel/run_panel.h"
 #include "panel/sel_shutdown_dlg.h"
+#include "imaging/wic_decoder.h"
 #include "power/shutdown_action.h"
 #include "support/dialog_driver.h"
 #include "support/screen.h"
@@ -439,6 +440,90 @@ TEST(Panel, TheBuiltInPanelWithEveryActionLooksRight) {
         ink += testing_support::Near(shot.At(x, y), RGB(255, 255, 255), 40);
     EXPECT_GT(ink, 10) << "label of button " << children[i].id;
   }
+}
+
+// ---------------------------------------------------------------- pictures kept
+
+// The background, icon sheet, Cancel, caption and logo are decoded once when
+// the panel opens; no paint, hover or repaint of a button decodes again.
+TEST(Panel, EachPictureIsDecodedOnceAndRepaintsDecodeNothing) {
+  MoveCursor(POINT{0, 0});
+  CSelShutdownDlg panel;
+  panel.SetActions(kActionFlags);
+  const long before = DecodedImageCount();
+  long atOpen = -1, afterRepaints = -1;
+  int phase = 0;
+  DialogDriver driver([&](int tick) {
+    HWND d = FindThreadDialog();
+    if (!d || tick < 3) return false;
+    switch (phase++) {
+      case 0:
+        atOpen = DecodedImageCount() - before;
+        MoveCursor(CentreOf(::GetDlgItem(d, static_cast<int>(kTurnOff))));
+        return false;
+      case 1:
+        MoveCursor(CentreOf(::GetDlgItem(d, static_cast<int>(kRestart))));
+        return false;
+      case 2:
+        MoveCursor(POINT{0, 0});
+        ::RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        return false;
+      default:
+        afterRepaints = DecodedImageCount() - before;
+        PressKey(d, VK_ESCAPE);
+        return true;
+    }
+  });
+  EXPECT_EQ(panel.DoModal(nullptr, PluginModule()), IDCANCEL);
+  ASSERT_FALSE(driver.timedOut());
+  EXPECT_EQ(atOpen, 5);
+  EXPECT_EQ(afterRepaints, atOpen);
+}
+
+// A skin larger than the screen keeps the ground only for the part that can
+// be seen; what is seen is the background and the button as drawn.
+TEST(Panel, AGroundIsKeptOnlyForThePartOnTheScreen) {
+  constexpr int kWidth = 2000, kHeight = 1000;
+  testing_support::Pixels back = Solid(kWidth, kHeight, 0);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      back.bgra[static_cast<size_t>(y) * kWidth + x] = 0xFF000080u | ((x % 256u) << 16) | ((y % 256u) << 8);
+  TempSkin folder("Huge");
+  folder.WritePng("bg.png", back);
+  folder.WritePng("b.png", panel_test::Bands(40, 90, {{0, 30, 0xFFFF0000}, {30, 60, 0xFF00FF00}, {60, 90, 0xFF0000FF}}));
+  folder.WriteIni("[images]\r\nBackGround=bg.png\r\nLogOff=b.png\r\n[points]\r\nLogOff=980,490\r\n");
+  MoveCursor(POINT{0, 0});
+  CSelShutdownDlg panel;
+  panel.SetActions(kLogOff | kTurnOff);
+  panel.skin().Load(folder.skinPath().c_str());
+  ASSERT_FALSE(panel.skin().isBuiltIn());
+  RECT area{}, onScreen{}, window{};
+  testing_support::Pixels shot;
+  DialogDriver driver([&](int tick) {
+    HWND d = FindThreadDialog();
+    if (!d || tick < 3) return false;
+    area = panel.ground().area();
+    ::GetWindowRect(d, &window);
+    const RECT screen{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    ::IntersectRect(&onScreen, &window, &screen);
+    shot = testing_support::CaptureScreen(onScreen);
+    PressKey(d, VK_ESCAPE);
+    return true;
+  });
+  EXPECT_EQ(panel.DoModal(nullptr, PluginModule()), IDCANCEL);
+  ASSERT_FALSE(driver.timedOut());
+  EXPECT_EQ(window.right - window.left, kWidth);
+  // The part of the panel on the screen, in the panel's own coordinates.
+  ::OffsetRect(&onScreen, -window.left, -window.top);
+  EXPECT_TRUE(::EqualRect(&area, &onScreen)) << area.left << "," << area.top << " " << area.right << ","
+                                             << area.bottom;
+  ASSERT_FALSE(shot.empty());
+  for (POINT p : {POINT{area.left + 5, area.top + 7}, POINT{area.right - 3, area.bottom - 2},
+                  POINT{(area.left + area.right) / 2, area.top + 40}}) {
+    EXPECT_EQ(shot.At(p.x - area.left, p.y - area.top), RGB(p.x % 256, p.y % 256, 0x80)) << p.x << "," << p.y;
+  }
+  // The button shows its first row.
+  EXPECT_EQ(shot.At(1000 - area.left, 500 - area.top), RGB(255, 0, 0));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "imaging/wic_decoder.h"
 #include "power/ask_shutdown_dlg.h"
 #include "power/shutdown_action.h"
 #include "res/resource.h"
@@ -135,6 +136,7 @@ TEST(Confirmation, RunsOwnedByTheGivenWindowAndYesMeansTrue) {
 
 // ---------------------------------------------------------------- picture
 
+// Also after repaints, with the picture decoded once for the dialog's life.
 TEST(Confirmation, DrawsTheMonitorAtTheHiddenAnchor) {
   testing_support::Pixels shot;
   POINT anchor{};
@@ -143,7 +145,7 @@ TEST(Confirmation, DrawsTheMonitorAtTheHiddenAnchor) {
   DialogDriver driver([&](int tick) {
     HWND d = FindThreadDialog();
     if (!d || tick < 4) return false;  // a few ticks for the first paint
-    ::UpdateWindow(d);
+    for (int i = 0; i < 2; ++i) ::RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     RECT r{};
     ::GetWindowRect(::GetDlgItem(d, IDC_CONFIRM_PICTURE), &r);
     RECT window{};
@@ -157,9 +159,11 @@ TEST(Confirmation, DrawsTheMonitorAtTheHiddenAnchor) {
   });
   CAskShutdownDlg dialog;
   dialog.SetActions(sombrel::kTurnOff | sombrel::kAskConfirmation);
+  const long decodedBefore = sombrel::DecodedImageCount();
   dialog.DoModal(nullptr, PluginModule());
   ASSERT_FALSE(driver.timedOut());
   ASSERT_FALSE(shot.empty());
+  EXPECT_EQ(sombrel::DecodedImageCount() - decodedBefore, 1);
 
   ::CreateDirectoryA("..\\screens", nullptr);
   testing_support::SavePng(shot, "..\\screens\\confirm.png");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/shutdown_btn.h"
+#include "imaging/wic_decoder.h"
 #include "panel/skin.h"
 #include "power/power_calls.h"
 #include "settings/hotkey_ctl.h"
@@ -355,6 +356,36 @@ TEST_F(SkinsFolder, MoreSkinsOpensThePageBesideThePlugInOrElseTheFolder) {
     recorded.pop_back();
   }
   EXPECT_EQ(recorded, page);
+}
+
+// A skin shown before is shown again as it was, without decoding it again.
+TEST_F(SkinsFolder, ASkinChosenAgainIsNotDecodedAgain) {
+  CShutDownPropDlg dialog;
+  dialog.SetActions(0x07);
+  long firstTime = -1, again = -1;
+  testing_support::Pixels first, second;
+  DialogDriver driver([&](int) {
+    HWND d = FindThreadDialog();
+    if (!d) return false;
+    long before = sombrel::DecodedImageCount();
+    Choose(d, "Blue Glass");
+    firstTime = sombrel::DecodedImageCount() - before;
+    ::UpdateWindow(d);
+    first = testing_support::CaptureWindow(d);
+    Choose(d, "<default>");
+    before = sombrel::DecodedImageCount();
+    Choose(d, "Blue Glass");
+    again = sombrel::DecodedImageCount() - before;
+    ::UpdateWindow(d);
+    second = testing_support::CaptureWindow(d);
+    Press(d, IDCANCEL);
+    return true;
+  });
+  EXPECT_EQ(dialog.DoModal(nullptr, sombrel::PluginModule()), IDCANCEL);
+  EXPECT_EQ(firstTime, 1);  // its background, its only picture
+  EXPECT_EQ(again, 0);
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(first.bgra, second.bgra);
 }
 
 // ---------------------------------------------------------------- flows
