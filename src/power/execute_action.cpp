@@ -30,30 +30,25 @@ void EnableShutdownPrivilege() {
 DWORD ExecuteAction(DWORD action) {
   EnableShutdownPrivilege();
   const PowerCalls& calls = CurrentPowerCalls();
-  // Never EWX_FORCE: applications with unsaved work must be able to say no.
-  // Never a forced suspend either, for the same reason.
+  // Never a forced suspend: applications with unsaved work must be able to
+  // say no (the table's exit flags never force either).
+  const ActionRow* row = FindActionRow(action);
   BOOL done = TRUE;
   ::SetLastError(ERROR_SUCCESS);
-  switch (action) {
-    case kLogOff:
-      done = calls.exitWindowsEx && calls.exitWindowsEx(EWX_LOGOFF, kShutdownReason);
+  switch (row ? row->call : kNoCall) {
+    case kCallExitWindows:
+      done = calls.exitWindowsEx && calls.exitWindowsEx(row->exitFlags, kShutdownReason);
       break;
-    case kTurnOff:
-      done = calls.exitWindowsEx && calls.exitWindowsEx(EWX_SHUTDOWN | EWX_POWEROFF, kShutdownReason);
-      break;
-    case kRestart:
-      done = calls.exitWindowsEx && calls.exitWindowsEx(EWX_REBOOT, kShutdownReason);
-      break;
-    case kStandBy:
+    case kCallSleep:
       done = calls.setSuspendState && calls.setSuspendState(FALSE, FALSE, FALSE);
       break;
-    case kHibernate:
+    case kCallHibernate:
       done = calls.setSuspendState && calls.setSuspendState(TRUE, FALSE, FALSE);
       break;
-    case kSwitchUser:
+    case kCallLock:
       done = calls.lockWorkStation && calls.lockWorkStation();
       break;
-    default:
+    case kNoCall:
       break;
   }
   if (done) return ERROR_SUCCESS;

@@ -464,7 +464,9 @@ TEST_F(Click, APanelChoiceIsStoredAndAnnouncedBeforeItRuns) {
     EXPECT_FALSE(driver.timedOut());
     EXPECT_EQ(host_.Names(), c.calls);
     EXPECT_EQ(b->lastAction(), c.lastAfter);
-    if (host_.Count("NotifyChanged")) EXPECT_EQ(lastWhenAnnounced, c.lastAfter) << "stored before the host is told";
+    if (host_.Count("NotifyChanged")) {
+      EXPECT_EQ(lastWhenAnnounced, c.lastAfter) << "stored before the host is told";
+    }
     if (host_.Count("ExitWindowsEx")) {
       const DWORD flags = c.lastAfter == 0x04 ? 2u : 9u;  // restart, or power off
       EXPECT_EQ(host_.calls.back().args, (std::vector<DWORD>{flags, kPlanned}));
