@@ -1,11 +1,13 @@
 #include "imaging/image.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 #include <utility>
 
 #include "imaging/pixel_buffer.h"
+#include "imaging/pixel_scaler.h"
 #include "imaging/wic_decoder.h"
 #include "ui/handle.h"
 
@@ -167,6 +169,37 @@ bool CImage::Resample(int width, int height, int mode) {
   out->hasAlpha = in.hasAlpha;
   // Full alpha everywhere weighs to full alpha again.
   out->opaque = in.opaque;
+  pixels_ = std::move(out);
+  return true;
+}
+
+bool CImage::ScaleCells(int columns, int rows, int cellWidth, int cellHeight) {
+  if (!pixels_ || columns <= 0 || rows <= 0 || cellWidth <= 0 || cellHeight <= 0) return false;
+  const PixelBuffer& in = *pixels_;
+  const int fromWidth = in.width / columns;
+  const int fromHeight = in.height / rows;
+  if (fromWidth <= 0 || fromHeight <= 0) return false;
+  const long long width = static_cast<long long>(columns) * cellWidth;
+  const long long height = static_cast<long long>(rows) * cellHeight;
+  if (width > INT_MAX || height > INT_MAX) return false;
+  if (fromWidth == cellWidth && fromHeight == cellHeight && in.width == width && in.height == height) return true;
+  std::unique_ptr<PixelBuffer> out = PixelBuffer::Allocate(static_cast<uint64_t>(width), static_cast<uint64_t>(height));
+  std::unique_ptr<PixelBuffer> cell = PixelBuffer::Allocate(static_cast<uint64_t>(fromWidth), static_cast<uint64_t>(fromHeight));
+  if (!out || !cell) return false;
+  cell->hasAlpha = in.hasAlpha;
+  out->hasAlpha = in.hasAlpha;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      for (int y = 0; y < fromHeight; ++y)
+        std::memcpy(cell->Row(y), in.Row(r * fromHeight + y) + static_cast<size_t>(c) * fromWidth * 4, cell->stride());
+      std::unique_ptr<PixelBuffer> scaled = ScalePixels(*cell, cellWidth, cellHeight);
+      if (!scaled) return false;
+      if (scaled->hasAlpha) out->hasAlpha = true;
+      for (int y = 0; y < cellHeight; ++y)
+        std::memcpy(out->Row(r * cellHeight + y) + static_cast<size_t>(c) * cellWidth * 4, scaled->Row(y),
+                    scaled->stride());
+    }
+  }
   pixels_ = std::move(out);
   return true;
 }

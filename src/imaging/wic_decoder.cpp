@@ -2,6 +2,7 @@
 
 #include "imaging/imaging_scope.h"
 #include "ui/handle.h"
+#include "wic_factory.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -17,46 +18,6 @@ namespace sombrel {
 namespace {
 
 LONG g_decodes = 0;
-
-// The plug-in is called on the host's threads, which may or may not have
-// COM. A thread without an apartment gets one for the decode and leaves it
-// again, so the thread is left as it was found; a thread that has one (the
-// host's, normally) is used as it is. A thread already in the multithreaded
-// apartment answers RPC_E_CHANGED_MODE: WIC works there too.
-class ComApartment {
- public:
-  ComApartment() {
-    if (ThreadHasApartment()) {
-      usable_ = true;
-      return;
-    }
-    HRESULT hr = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    owned_ = SUCCEEDED(hr);  // S_FALSE too: it counts and must be balanced
-    usable_ = owned_ || hr == RPC_E_CHANGED_MODE;
-  }
-  ~ComApartment() {
-    if (owned_) ::CoUninitialize();
-  }
-  ComApartment(const ComApartment&) = delete;
-  ComApartment& operator=(const ComApartment&) = delete;
-  bool usable() const { return usable_; }
-
- private:
-  bool owned_ = false;
-  bool usable_ = false;
-};
-
-// The thread's scope's factory when there is one, otherwise a new one.
-ComPtr<IWICImagingFactory> Factory() {
-  ComPtr<IWICImagingFactory> factory;
-  if (CImagingScope* scope = CImagingScope::Current()) {
-    if (scope->factory() && SUCCEEDED(scope->factory()->QueryInterface(IID_PPV_ARGS(&factory)))) return factory;
-  }
-  if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_PPV_ARGS(&factory))))
-    return nullptr;
-  return factory;
-}
 
 // Icons hold the same picture at several sizes; the largest one that fits
 // loses least when a caller resamples it. Other containers (an animated GIF)
@@ -197,7 +158,7 @@ std::unique_ptr<PixelBuffer> DecodeImageFile(const char* path) {
   ::InterlockedIncrement(&g_decodes);
   ComApartment apartment;
   if (!apartment.usable()) return nullptr;
-  ComPtr<IWICImagingFactory> factory = Factory();
+  ComPtr<IWICImagingFactory> factory = ImagingFactory();
   ComPtr<IWICStream> stream;
   if (!factory || FAILED(factory->CreateStream(&stream)) ||
       FAILED(stream->InitializeFromFilename(wide.get(), GENERIC_READ)))
@@ -216,7 +177,7 @@ std::unique_ptr<PixelBuffer> DecodeImageMemory(const void* data, size_t size) {
   ::InterlockedIncrement(&g_decodes);
   ComApartment apartment;
   if (!apartment.usable()) return nullptr;
-  ComPtr<IWICImagingFactory> factory = Factory();
+  ComPtr<IWICImagingFactory> factory = ImagingFactory();
   ComPtr<IWICStream> stream;
   ComPtr<IWICBitmapDecoder> decoder;
   // The stream only reads: resource memory is never written through it.

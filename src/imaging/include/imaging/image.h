@@ -55,6 +55,15 @@ class CImage {
   // picture kept, for other modes and sizes that are empty or too large.
   bool Resample(int width, int height, int mode = 0);
 
+  // High-quality scaling in place for a picture drawn at another DPI
+  // (pixel_scaler.h): the image is cut into columns x rows equal cells (a
+  // remainder of an uneven division is dropped, as a strip's rows drop it)
+  // and each cell becomes cellWidth x cellHeight, so the rows of a button
+  // strip or the icons of a sheet never bleed into each other. False, and
+  // the picture kept, for empty or too large sizes.
+  bool ScaleCells(int columns, int rows, int cellWidth, int cellHeight);
+  bool Scale(int width, int height) { return ScaleCells(1, 1, width, height); }
+
   // Plain drawing, the fallback of DrawAlpha: cx/cy <= 0 mean the image's own
   // size; clip limits the destination; smooth selects HALFTONE stretching.
   int Draw(HDC dc, int x, int y, int cx = -1, int cy = -1, const RECT* clip = nullptr,

@@ -18,6 +18,21 @@
 #define IDP_CANCEL 1035
 #define IDP_ABOUT 1037
 #define IDP_CONFIRM 1038
+// The same pictures drawn at 150 % (the id plus 1000) and 200 % (plus 2000)
+#define IDP_ICON_SHEET_150 2030
+#define IDP_BACKGROUND_150 2031
+#define IDP_CAPTION_150 2032
+#define IDP_LOGO_150 2033
+#define IDP_CANCEL_150 2035
+#define IDP_ABOUT_150 2037
+#define IDP_CONFIRM_150 2038
+#define IDP_ICON_SHEET_200 3030
+#define IDP_BACKGROUND_200 3031
+#define IDP_CAPTION_200 3032
+#define IDP_LOGO_200 3033
+#define IDP_CANCEL_200 3035
+#define IDP_ABOUT_200 3037
+#define IDP_CONFIRM_200 3038
 
 // Confirmation dialog controls
 #define IDC_CONFIRM_PICTURE 1034

@@ -1,0 +1,26 @@
+// The plug-in's own pictures, drawn at 100, 150 and 200 %, for any DPI.
+#pragma once
+#include <windows.h>
+
+#include "imaging/image.h"
+
+namespace sombrel {
+
+// The PNG resources of one picture at its three scales.
+struct ArtIds {
+  int at100;
+  int at150;
+  int at200;
+};
+
+// The scale, in percent, of the drawing that serves dpi: the nearest one at
+// or above dpi / 96, and 200 beyond it.
+int ArtPercent(UINT dpi);
+
+// The picture at dpi: the drawing of ArtPercent(dpi), as it is when it was
+// drawn for exactly that DPI, otherwise scaled from its own DPI to dpi cell
+// by cell (a sheet of columns x rows cells, a strip of rows). False, and an
+// invalid image, when the resource cannot be decoded.
+bool LoadArt(HMODULE module, const ArtIds& ids, UINT dpi, CImage* out, int columns = 1, int rows = 1);
+
+}  // namespace sombrel

@@ -1,0 +1,37 @@
+#include "wic_factory.h"
+
+#include <objbase.h>
+
+#include "imaging/imaging_scope.h"
+#include "imaging/wic_decoder.h"
+
+using Microsoft::WRL::ComPtr;
+
+namespace sombrel {
+
+ComApartment::ComApartment() {
+  if (ThreadHasApartment()) {
+    usable_ = true;
+    return;
+  }
+  HRESULT hr = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  owned_ = SUCCEEDED(hr);  // S_FALSE too: it counts and must be balanced
+  usable_ = owned_ || hr == RPC_E_CHANGED_MODE;
+}
+
+ComApartment::~ComApartment() {
+  if (owned_) ::CoUninitialize();
+}
+
+ComPtr<IWICImagingFactory> ImagingFactory() {
+  ComPtr<IWICImagingFactory> factory;
+  if (CImagingScope* scope = CImagingScope::Current()) {
+    if (scope->factory() && SUCCEEDED(scope->factory()->QueryInterface(IID_PPV_ARGS(&factory)))) return factory;
+  }
+  if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_PPV_ARGS(&factory))))
+    return nullptr;
+  return factory;
+}
+
+}  // namespace sombrel
