@@ -1,9 +1,11 @@
 #include "power/ask_shutdown_dlg.h"
 
+#include "imaging/dpi_art.h"
 #include "imaging/image.h"
 #include "power/shutdown_action.h"
 #include "res/resource.h"
 #include "ui/control_rect.h"
+#include "ui/dpi.h"
 #include "ui/handle.h"
 #include "ui/plugin_module.h"
 #include "ui/resource_string.h"
@@ -14,8 +16,11 @@ CAskShutdownDlg::CAskShutdownDlg() : COstrelDialog(IDD_CONFIRM), stringModule_(P
 CAskShutdownDlg::~CAskShutdownDlg() = default;
 
 void CAskShutdownDlg::OnInitDialog() {
-  // Pictures always come from the plug-in itself, whatever the string module.
-  if (!picture_.IsValid() && picture_.LoadPngResource(PluginModule(), IDP_CONFIRM)) blendable_.Create(picture_);
+  // Pictures always come from the plug-in itself, whatever the string
+  // module; the template grew with its font at this DPI, the picture with it.
+  if (!picture_.IsValid() &&
+      LoadArt(PluginModule(), {IDP_CONFIRM, IDP_CONFIRM_150, IDP_CONFIRM_200}, WindowDpi(window()), &picture_))
+    blendable_.Create(picture_);
   // For a set of several actions the question order decides.
   for (const ActionRow& row : kQuestionOrder) {
     if (actions_ & row.flag) {

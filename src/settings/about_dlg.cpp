@@ -1,8 +1,10 @@
 #include "settings/about_dlg.h"
 
+#include "imaging/dpi_art.h"
 #include "imaging/image.h"
 #include "res/resource.h"
 #include "ui/control_rect.h"
+#include "ui/dpi.h"
 #include "ui/handle.h"
 #include "ui/module_version.h"
 #include "ui/plugin_module.h"
@@ -46,8 +48,10 @@ void CAboutDlg::OnPaint() {
 void CAboutDlg::PaintContent(HDC dc) const {
   RECT rect{};
   if (!ControlClientRect(window(), IDC_ABOUT_PICTURE, &rect)) return;
+  // The template grew with its font at this DPI, the picture with it.
   CImage picture;
-  if (picture.LoadPngResource(PluginModule(), IDP_ABOUT)) picture.DrawAlpha(dc, rect.left, rect.top, -1, -1, nullptr, false);
+  if (LoadArt(PluginModule(), {IDP_ABOUT, IDP_ABOUT_150, IDP_ABOUT_200}, WindowDpi(window()), &picture))
+    picture.DrawAlpha(dc, rect.left, rect.top, -1, -1, nullptr, false);
 }
 
 }  // namespace sombrel

@@ -62,7 +62,8 @@ CRichToolTip::CRichToolTip(HMODULE resourceModule) {
   // A window class and its windows need an instance; the library's own
   // stands in for a missing one.
   markup_.resourceModule = resourceModule ? resourceModule : PluginModule();
-  markup_.maxTextWidth = 300;
+  maxTextWidth_ = 300;
+  markup_.maxTextWidth = maxTextWidth_;
   shapeRegion_.reset(::CreateRectRgn(0, 0, 0, 0));
   shadowRegion_.reset(::CreateRectRgn(0, 0, 0, 0));
   initialDelay_ = 250;

@@ -2,6 +2,7 @@
 // shaped (body, anchor, shadow) and painted.
 #include "tooltip/rich_tooltip.h"
 #include "tooltip/tip_placement.h"
+#include "ui/dpi.h"
 
 namespace sombrel {
 namespace {
@@ -51,11 +52,22 @@ void SplitGradient(HDC dc, const RECT& rect, COLORREF c1, COLORREF mid, COLORREF
 
 }  // namespace
 
-int CRichToolTip::ClampedMetric(int index) const { return Clamp(metric(index), 0, kMaxMetric); }
+// The metrics are set for 96 DPI and drawn at the open tip's. The border
+// stays one line: a hairline is sharp at any DPI, and the system's own tips
+// keep theirs that thin.
+int CRichToolTip::ClampedMetric(int index) const {
+  const int value = Clamp(metric(index), 0, kMaxMetric);
+  if (index == kBorderWidth || index == kBorderHeight) return value;
+  return Clamp(ScaleToDpi(value, dpi_), 0, kMaxMetric);
+}
 
 void CRichToolTip::OpenTip(POINT anchor) {
   ResolveCurrent();
   if (!current_.icon && current_.text.empty()) return;
+  // The text font comes from the system's metrics, which already are at
+  // the system's DPI; the wrap width and the shape follow the parent's.
+  dpi_ = WindowDpi(parentWindow_);
+  markup_.maxTextWidth = Clamp(ScaleToDpi(maxTextWidth_, dpi_), 0, kMaxExtent);
   textSize_ = MeasureTip();
   iconSize_ = GetIconSize(current_.icon);
   iconSize_.cx = Clamp(iconSize_.cx, 0, kMaxTipSize);

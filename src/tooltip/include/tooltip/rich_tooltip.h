@@ -102,12 +102,14 @@ class CRichToolTip : public BoundWindow<CRichToolTip> {
   void SetNotifyWindow(bool on) { notifyWindow_ = on ? parentWindow_ : nullptr; }
   void SetColorEntry(int index, COLORREF color);
   void SetMetric(int index, int value);
-  void SetMaxTextWidth(int width) { markup_.maxTextWidth = width; }
+  // For 96 DPI, as are the metrics: a tip scales both by the DPI of the
+  // parent window when it opens.
+  void SetMaxTextWidth(int width) { maxTextWidth_ = width; }
 
   HWND parentWindow() const { return parentWindow_; }
   HWND notifyWindow() const { return notifyWindow_; }
   HMODULE resourceModule() const { return markup_.resourceModule; }
-  int maxTextWidth() const { return markup_.maxTextWidth; }
+  int maxTextWidth() const { return maxTextWidth_; }
   const LOGFONTA& baseFont() const { return markup_.baseFont; }
   COLORREF colorEntry(int index) const;
   int metric(int index) const;
@@ -124,8 +126,9 @@ class CRichToolTip : public BoundWindow<CRichToolTip> {
   int shownTool() const { return shownTool_; }
   bool IsOpen() const { return window() && ::IsWindowVisible(window()); }
   // Of the open tip: placement (a TipPlacement) after flipping, sizes, its
-  // settings.
+  // settings, and the DPI it was laid out for.
   int placement() const { return placement_; }
+  UINT dpi() const { return dpi_; }
   SIZE textSize() const { return textSize_; }
   SIZE iconSize() const { return iconSize_; }
   const ToolRecord& current() const { return current_; }
@@ -174,6 +177,8 @@ class CRichToolTip : public BoundWindow<CRichToolTip> {
   int pendingTool_ = -1;
   int shownTool_ = -1;
   int metrics_[kMetricCount]{};
+  int maxTextWidth_ = 300;
+  UINT dpi_ = 96;
   uint32_t defaultStyles_ = 0;
   int defaultPlacement_ = 0;
   int defaultEffect_ = 0;
