@@ -9,6 +9,7 @@
 struct BarOptions {
   int iconSize = 32;
   bool useCom = false;
+  bool dpiAware = false;    // system-aware: the bar and the plug-in's windows get the screen's DPI
   std::string settingsPath;
   std::string language;     // de or fr: the button's texts from sombrel_<language>.dll
   std::string screensDir;   // headless demo: write pictures here and exit

@@ -1,7 +1,7 @@
 // qelbar: a demo launch bar that loads the Sombrel plug-in the way the real
 // bar does and gives it one button slot.
 //
-//   qelbar.exe [--icon-size N] [--com] [--settings FILE] [--language de|fr|en]
+//   qelbar.exe [--icon-size N] [--com] [--dpi-aware] [--settings FILE] [--language de|fr|en]
 //              [--screens DIR [--click NAME [--hover ID]] [--settings-shot NAME [--settings-skin SKIN]] [--about-shot NAME]]
 //
 // Without --com the plug-in is loaded from the bar's own folder through its
@@ -9,6 +9,9 @@
 // "regsvr32 sombrel.dll" first. --language hands the button the language
 // module sombrel_<language>.dll from the plug-in's folder, as the real bar
 // does with the language the user chose; en is the plug-in's own texts.
+// --dpi-aware makes the bar's process system-DPI-aware before it makes a
+// window, as a host that declares itself so in its manifest would be: the
+// plug-in, living in that process, then draws at the screen's DPI.
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
@@ -51,6 +54,8 @@ bool ParseOptions(int argc, char** argv, BarOptions* o) {
     std::string value;
     if (a == "--com") {
       o->useCom = true;
+    } else if (a == "--dpi-aware") {
+      o->dpiAware = true;
     } else if (a == "--icon-size" && next(&value)) {
       o->iconSize = std::atoi(value.c_str());
       if (o->iconSize < 8 || o->iconSize > 256) return false;
@@ -76,6 +81,23 @@ bool ParseOptions(int argc, char** argv, BarOptions* o) {
     }
   }
   return true;
+}
+
+// Looked up at run time: Windows 10 1703 has the awareness contexts, Vista
+// the plain call, and a system that has neither knows no DPI but 96. A
+// process that is aware already (Wine's are) refuses the first; the second
+// then answers that it is.
+void BecomeSystemDpiAware() {
+  HMODULE user = ::GetModuleHandleA("user32.dll");
+  if (!user) return;
+  using SetContextFn = BOOL(WINAPI*)(HANDLE);
+  using SetAwareFn = BOOL(WINAPI*)();
+  auto setContext =
+      reinterpret_cast<SetContextFn>(reinterpret_cast<void*>(::GetProcAddress(user, "SetProcessDpiAwarenessContext")));
+  // DPI_AWARENESS_CONTEXT_SYSTEM_AWARE
+  if (setContext && setContext(reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2)))) return;
+  auto setAware = reinterpret_cast<SetAwareFn>(reinterpret_cast<void*>(::GetProcAddress(user, "SetProcessDPIAware")));
+  if (setAware) setAware();
 }
 
 qel::IQelButton* CreateButton(bool useCom, HMODULE* library) {
@@ -119,10 +141,11 @@ int main(int argc, char** argv) {
   BarOptions options;
   if (!ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr,
-                 "usage: qelbar [--icon-size N] [--com] [--settings FILE] [--language de|fr|en]\n"
+                 "usage: qelbar [--icon-size N] [--com] [--dpi-aware] [--settings FILE] [--language de|fr|en]\n"
                  "              [--screens DIR [--click NAME [--hover ID]] [--settings-shot NAME [--settings-skin SKIN]] [--about-shot NAME]]\n");
     return 2;
   }
+  if (options.dpiAware) BecomeSystemDpiAware();
   if (options.settingsPath.empty()) options.settingsPath = DefaultSettingsPath();
 
   ::CoInitialize(nullptr);
