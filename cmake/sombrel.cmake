@@ -42,3 +42,12 @@ function(sombrel_test name)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${locks}")
   endif()
 endfunction()
+
+# A test that runs in the prefix whose screen has 144 DPI (tests/CMakeLists.txt
+# makes it) instead of the run's own, taking turns at its one display.
+function(sombrel_in_dpi144_prefix name)
+  set_tests_properties(${name} PROPERTIES
+    FIXTURES_REQUIRED wine_dpi144
+    RESOURCE_LOCK desktop_dpi144
+    ENVIRONMENT "SOMBREL_WINE_ENV=${CMAKE_BINARY_DIR}/wine-dpi144/env")
+endfunction()

@@ -1,6 +1,7 @@
 #include "panel/run_panel.h"
 
 #include "panel/sel_shutdown_dlg.h"
+#include "ui/dpi.h"
 
 namespace sombrel {
 
@@ -11,7 +12,9 @@ bool RunPanel(HWND owner, HMODULE resourceModule, DWORD actions, const char* ski
   // Without a resource module the plug-in's own strings stay.
   if (resourceModule) panel.SetStringModule(resourceModule);
   panel.SetActions(actions);
-  panel.skin().Load(skinPath && skinPath[0] ? skinPath : nullptr);
+  // At the owner's DPI, which the panel shares unless the host is aware of
+  // each monitor's and the panel opens on another; it then loads again.
+  panel.skin().Load(skinPath && skinPath[0] ? skinPath : nullptr, WindowDpi(owner));
   if (panel.DoModal(owner, resourceModule) != IDOK) return false;
   // Taken whatever it holds: Enter on the Cancel button gives Cancel itself.
   if (chosen) *chosen = panel.actions();

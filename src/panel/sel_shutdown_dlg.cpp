@@ -11,6 +11,7 @@
 #include "res/resource.h"
 #include "tooltip/markup_plain_text.h"
 #include "tooltip/rich_tooltip.h"
+#include "ui/dpi.h"
 #include "ui/handle.h"
 #include "ui/plugin_module.h"
 #include "ui/resource_string.h"
@@ -45,8 +46,10 @@ void CSelShutdownDlg::OnInitDialog() {
   keys_ = CPanelKeys(stringModule_);
   SIZE size{};
   {
+    // Everything the skin gives for 96 DPI is laid out at the panel's, and
+    // the ground composed from it below is at that DPI too.
     WindowDc dc(window());
-    skin_.Layout(dc.get(), stringModule_, actions_, &size);
+    skin_.Layout(dc.get(), stringModule_, actions_, &size, WindowDpi(window()));
   }
 
   RECT desktop{};

@@ -54,10 +54,58 @@ void ReadValue(const char* file, const char* section, const char* key, char (&va
   ::GetPrivateProfileStringA(section, key, "", value, kPathSize, file);
 }
 
-bool LoadImageFrom(const char* folder, const char* fileName, CImage* image) {
-  char path[kPathSize] = "";
+bool JoinPath(char (&path)[kPathSize], const char* folder, const char* fileName) {
+  path[0] = '\0';
   CopyText(path, folder);
-  return AppendPath(path, fileName) && image->Load(path, kImageFormatPng);
+  return AppendPath(path, fileName);
+}
+
+bool LoadImageFrom(const char* folder, const char* fileName, CImage* image) {
+  char path[kPathSize];
+  return JoinPath(path, folder, fileName) && image->Load(path, kImageFormatPng);
+}
+
+// "name@2x.png" for "name.png": the marker goes before the extension of the
+// file part (or at the end when it has none).
+bool DoubledName(const char* fileName, char (&doubled)[kPathSize]) {
+  const char* dot = nullptr;
+  for (const char* p = fileName; *p; ++p) {
+    if (*p == '.') dot = p;
+    if (*p == '\\' || *p == '/') dot = nullptr;
+  }
+  const size_t stem = dot ? static_cast<size_t>(dot - fileName) : std::strlen(fileName);
+  constexpr char kMarker[] = "@2x";
+  if (stem + sizeof(kMarker) - 1 + std::strlen(fileName + stem) >= kPathSize) return false;
+  std::memcpy(doubled, fileName, stem);
+  std::memcpy(doubled + stem, kMarker, sizeof(kMarker) - 1);
+  CopyText(doubled + stem + sizeof(kMarker) - 1, kPathSize - stem - (sizeof(kMarker) - 1), fileName + stem);
+  return true;
+}
+
+// A skin's picture for dpi, a strip cut into `rows` cells: beyond 96 DPI its
+// @2x file when there is one that decodes (drawn for 192 DPI), else its
+// own; scaled from the DPI it was drawn for, cell by cell.
+bool LoadSkinPicture(const char* folder, const char* fileName, UINT dpi, int rows, CImage* image) {
+  UINT drawnFor = kBaseDpi;
+  bool loaded = false;
+  if (dpi > kBaseDpi) {
+    char doubled[kPathSize], path[kPathSize];
+    // Asked first, so a skin without @2x files costs no decoding attempt.
+    if (DoubledName(fileName, doubled) && JoinPath(path, folder, doubled) &&
+        ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES && image->Load(path, kImageFormatPng)) {
+      drawnFor = 2 * kBaseDpi;
+      loaded = true;
+    }
+  }
+  if (!loaded && !LoadImageFrom(folder, fileName, image)) return false;
+  if (drawnFor != dpi) {
+    const int width = ScaleBetweenDpis(image->GetWidth(), drawnFor, dpi);
+    const int height = ScaleBetweenDpis(image->GetHeight() / rows, drawnFor, dpi);
+    // One that cannot be scaled (a row less than a pixel, memory short) is
+    // shown at the size it has rather than not at all.
+    if (width > 0 && height > 0) image->ScaleCells(1, rows, width, height);
+  }
+  return true;
 }
 
 // A point far out (the parser saturates) must not overflow the far edge.
@@ -84,29 +132,36 @@ std::unique_ptr<CImage> NewImage() { return std::unique_ptr<CImage>(new (std::no
 
 }  // namespace
 
-BuiltInRow PlaceBuiltInRow(SIZE background, int cellWidth, int cellHeight, int count) {
+BuiltInRow PlaceBuiltInRow(SIZE background, int cellWidth, int cellHeight, int count, UINT dpi) {
+  const int centreX = ScaleToDpi(kRowCentreX, dpi), centreY = ScaleToDpi(kRowCentreY, dpi);
+  const int bandLeft = ScaleToDpi(kBandLeft, dpi), bandRight = ScaleToDpi(kBandRight, dpi);
+  const int bandTop = ScaleToDpi(kBandTop, dpi), bandBottom = ScaleToDpi(kBandBottom, dpi);
+  const int gap = ScaleToDpi(kCellGap, dpi);
   BuiltInRow out{};
   RECT& row = out.row;
-  int rowWidth = (cellWidth + kCellGap) * count - kCellGap;
-  row.top = kRowCentreY - cellHeight / 2;
+  int rowWidth = (cellWidth + gap) * count - gap;
+  row.top = centreY - cellHeight / 2;
   row.bottom = row.top + cellHeight;
-  row.left = kRowCentreX - rowWidth / 2;
+  row.left = centreX - rowWidth / 2;
   row.right = row.left + rowWidth;
 
-  if (row.left < kBandLeft) {
-    row.right += kBandLeft - row.left;
-    row.left = kBandLeft;
+  if (row.left < bandLeft) {
+    row.right += bandLeft - row.left;
+    row.left = bandLeft;
   }
-  out.panel.cx = row.right > kBandRight ? background.cx + (row.right - kBandRight) + (kBandLeft - row.left)
-                                        : background.cx;
-  if (row.top < kBandTop) {
-    row.bottom += kBandTop - row.top;
-    row.top = kBandTop;
+  out.panel.cx = row.right > bandRight ? background.cx + (row.right - bandRight) + (bandLeft - row.left)
+                                       : background.cx;
+  if (row.top < bandTop) {
+    row.bottom += bandTop - row.top;
+    row.top = bandTop;
   }
-  out.panel.cy = row.bottom > kBandBottom ? background.cy + (row.bottom - kBandBottom) + (kBandTop - row.top)
-                                          : background.cy;
+  out.panel.cy = row.bottom > bandBottom ? background.cy + (row.bottom - bandBottom) + (bandTop - row.top)
+                                         : background.cy;
   return out;
 }
+
+const ArtIds CSkin::kCaptionArt{IDP_CAPTION, IDP_CAPTION_150, IDP_CAPTION_200};
+const ArtIds CSkin::kLogoArt{IDP_LOGO, IDP_LOGO_150, IDP_LOGO_200};
 
 CSkin::CSkin() : background_(kImageFormatPng) {}
 
@@ -115,17 +170,22 @@ CSkin::~CSkin() {
   background_.Destroy();
 }
 
-void CSkin::Load(const char* name) {
+void CSkin::Load(const char* name, UINT dpi) {
   if (!name) {
     ResetToBuiltIn();
     return;
   }
+  // The name may be this skin's own, loaded again for another DPI.
+  char kept[MAX_PATH];
+  CopyText(kept, name);
   Clear();
-  if (!LoadFileSkin(name)) {
+  if (!LoadFileSkin(kept, dpi)) {
     ResetToBuiltIn();
     return;
   }
   isBuiltIn_ = false;
+  dpi_ = dpi;
+  CopyText(name_, kept);
 }
 
 bool SkinsFolder(char (&folder)[MAX_PATH]) {
@@ -142,7 +202,7 @@ bool SkinsFolder(char (&folder)[MAX_PATH]) {
   return false;
 }
 
-bool CSkin::LoadFileSkin(const char* name) {
+bool CSkin::LoadFileSkin(const char* name, UINT dpi) {
   char file[kPathSize] = "";
   if (!SkinsFolder(file) || !AppendPath(file, name)) return false;
   char folder[kPathSize];
@@ -151,18 +211,21 @@ bool CSkin::LoadFileSkin(const char* name) {
 
   char value[kPathSize];
   ReadValue(file, "images", "BackGround", value);
-  if (!value[0] || !LoadImageFrom(folder, value, &background_)) return false;
+  if (!value[0] || !LoadSkinPicture(folder, value, dpi, 1, &background_)) return false;
 
   for (const ActionRow& key : kSkinFileOrder) {
     ReadValue(file, "images", key.skinKey, value);
     if (!value[0]) continue;
     std::unique_ptr<CImage> image = NewImage();
-    if (!image || !LoadImageFrom(folder, value, image.get())) continue;
+    if (!image || !LoadSkinPicture(folder, value, dpi, kStripRows, image.get())) continue;
     SkinButton* button = NextFreeButton();
     if (!button) break;
     ReadValue(file, "points", key.skinKey, value);
     int x = 0, y = 0;
     ParsePoint(value, &x, &y);
+    // Points are 96-DPI pixels, like the pictures.
+    x = ScaleToDpi(x, dpi);
+    y = ScaleToDpi(y, dpi);
     button->action = key.flag;
     button->rect.left = x;
     button->rect.top = y;
@@ -176,6 +239,7 @@ bool CSkin::LoadFileSkin(const char* name) {
 void CSkin::ResetToBuiltIn() {
   Clear();
   isBuiltIn_ = true;
+  name_[0] = '\0';
 }
 
 void CSkin::Clear() {
@@ -208,30 +272,36 @@ bool CSkin::GetButtonRect(DWORD action, RECT* rect) const {
   return true;
 }
 
-void CSkin::Layout(HDC dc, HMODULE stringModule, DWORD actions, SIZE* size) {
+void CSkin::Layout(HDC dc, HMODULE stringModule, DWORD actions, SIZE* size, UINT dpi) {
+  // Loaded for another DPI (the owner's, before the panel had a window of
+  // its own): loaded again for this one. Should that fail, the built-in
+  // skin is laid out instead.
+  if (!isBuiltIn_ && dpi != dpi_) Load(name_, dpi);
   if (!isBuiltIn_) {
     if (size) *size = SIZE{background_.GetWidth(), background_.GetHeight()};
     return;
   }
   Clear();
   stringModule_ = stringModule;
+  dpi_ = dpi;
   LayoutBuiltIn(dc, actions, size);
   // Drawn with every background, kept decoded from here on.
-  caption_.LoadPngResource(PluginModule(), IDP_CAPTION);
-  logo_.LoadPngResource(PluginModule(), IDP_LOGO);
+  LoadArt(PluginModule(), kCaptionArt, dpi_, &caption_);
+  LoadArt(PluginModule(), kLogoArt, dpi_, &logo_);
 }
 
 void CSkin::LayoutBuiltIn(HDC dc, DWORD actions, SIZE* size) {
-  background_.LoadPngResource(PluginModule(), IDP_BACKGROUND);
+  LoadArt(PluginModule(), ArtIds{IDP_BACKGROUND, IDP_BACKGROUND_150, IDP_BACKGROUND_200}, dpi_, &background_);
   const SIZE backgroundSize{background_.GetWidth(), background_.GetHeight()};
   CImage sheet(kImageFormatPng);
-  sheet.LoadPngResource(PluginModule(), IDP_ICON_SHEET);
+  LoadArt(PluginModule(), ArtIds{IDP_ICON_SHEET, IDP_ICON_SHEET_150, IDP_ICON_SHEET_200}, dpi_, &sheet,
+          kSheetColumns, kStripRows);
   const int iconWidth = sheet.GetWidth() / kSheetColumns;
   const int iconHeight = sheet.GetHeight() / kStripRows;
 
   int maxTextWidth = 0, maxTextHeight = 0, count = 0;
   {
-    UniqueFont font = CreateLabelFont();
+    UniqueFont font = CreateLabelFont(dpi_);
     SelectionScope selected(dc, font.get());
     // A cell for every enabled action that has a picture in the sheet.
     for (const ActionRow& row : kActionTable) {
@@ -248,8 +318,8 @@ void CSkin::LayoutBuiltIn(HDC dc, DWORD actions, SIZE* size) {
   }
 
   const int cellWidth = maxTextWidth > iconWidth ? maxTextWidth : iconWidth;
-  const int cellHeight = iconHeight + maxTextHeight + kLabelGap;
-  const BuiltInRow placed = PlaceBuiltInRow(backgroundSize, cellWidth, cellHeight, count);
+  const int cellHeight = iconHeight + maxTextHeight + ScaleToDpi(kLabelGap, dpi_);
+  const BuiltInRow placed = PlaceBuiltInRow(backgroundSize, cellWidth, cellHeight, count, dpi_);
   if (size) *size = placed.panel;
 
   int x = placed.row.left;
@@ -268,16 +338,18 @@ void CSkin::LayoutBuiltIn(HDC dc, DWORD actions, SIZE* size) {
       button->labelRect = RECT{x, placed.row.bottom - maxTextHeight, x + cellWidth, placed.row.bottom};
       button->image = std::move(image);
     }
-    x += cellWidth + kCellGap;
+    x += cellWidth + ScaleToDpi(kCellGap, dpi_);
   }
 
   std::unique_ptr<CImage> cancel = NewImage();
   SkinButton* button = NextFreeButton();
-  if (cancel && button && cancel->LoadPngResource(PluginModule(), IDP_CANCEL)) {
+  if (cancel && button &&
+      LoadArt(PluginModule(), ArtIds{IDP_CANCEL, IDP_CANCEL_150, IDP_CANCEL_200}, dpi_, cancel.get(), 1, kStripRows)) {
     const int rowHeight = cancel->GetHeight() / kStripRows;
+    const int margin = ScaleToDpi(kCancelMargin, dpi_);
     button->action = kCancel;
-    button->rect.left = placed.panel.cx - cancel->GetWidth() - kCancelMargin;
-    button->rect.top = placed.panel.cy - rowHeight - kCancelMargin;
+    button->rect.left = placed.panel.cx - cancel->GetWidth() - margin;
+    button->rect.top = placed.panel.cy - rowHeight - margin;
     button->rect.right = button->rect.left + cancel->GetWidth();
     button->rect.bottom = button->rect.top + rowHeight;
     button->image = std::move(cancel);

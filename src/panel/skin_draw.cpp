@@ -15,11 +15,11 @@ constexpr UINT kClassicMetricsSize = 340;
 static_assert(sizeof(NONCLIENTMETRICSA) >= kClassicMetricsSize, "classic layout is a prefix");
 
 // A picture kept since the layout, or else decoded for this one draw.
-void DrawPicture(HDC dc, const CImage& kept, int id, int x, int y, bool fromRight) {
+void DrawPicture(HDC dc, const CImage& kept, const ArtIds& art, UINT dpi, int x, int y, bool fromRight) {
   const CImage* picture = &kept;
   CImage once(kImageFormatPng);
   if (!kept.IsValid()) {
-    if (!once.LoadPngResource(PluginModule(), id)) return;
+    if (!LoadArt(PluginModule(), art, dpi, &once)) return;
     picture = &once;
   }
   picture->DrawAlpha(dc, fromRight ? x - picture->GetWidth() : x, y);
@@ -30,8 +30,8 @@ void DrawPicture(HDC dc, const CImage& kept, int id, int x, int y, bool fromRigh
 void CSkin::DrawBackground(HDC dc, const RECT& rect) const {
   if (background_.IsValid()) background_.DrawAlphaRect(dc, rect);
   if (!isBuiltIn_) return;
-  DrawPicture(dc, caption_, IDP_CAPTION, 0, 0, false);
-  DrawPicture(dc, logo_, IDP_LOGO, rect.right, 0, true);
+  DrawPicture(dc, caption_, kCaptionArt, dpi_, 0, 0, false);
+  DrawPicture(dc, logo_, kLogoArt, dpi_, rect.right, 0, true);
 }
 
 void CSkin::DrawButton(HDC dc, DWORD action, int state, int x, int y) const {
@@ -65,7 +65,7 @@ void CSkin::DrawButtonRow(HDC dc, DWORD action, int state, const RECT& dest) con
 void CSkin::DrawLabel(HDC dc, DWORD action) const {
   const SkinButton* button = FindButton(action);
   if (!button || ::IsRectEmpty(&button->labelRect)) return;
-  UniqueFont font = CreateLabelFont();
+  UniqueFont font = CreateLabelFont(dpi_);
   DrawLabelWith(dc, font.get(), action);
 }
 
@@ -75,7 +75,7 @@ void CSkin::DrawLabels(HDC dc, DWORD actions) const {
     const SkinButton* button = (actions & row.flag) ? FindButton(row.flag) : nullptr;
     if (!button || ::IsRectEmpty(&button->labelRect)) continue;
     // One font for all of them.
-    if (!font) font = CreateLabelFont();
+    if (!font) font = CreateLabelFont(dpi_);
     DrawLabelWith(dc, font.get(), row.flag);
   }
 }
@@ -93,14 +93,9 @@ void CSkin::DrawLabelWith(HDC dc, HFONT font, DWORD action) const {
   ::DrawTextA(dc, text, -1, &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
-UniqueFont CSkin::CreateLabelFont() {
-  int pixelsPerInch = 96;
-  {
-    WindowDc screen(nullptr);
-    if (screen) pixelsPerInch = ::GetDeviceCaps(screen.get(), LOGPIXELSY);
-  }
+UniqueFont CSkin::CreateLabelFont(UINT dpi) {
   LOGFONTA font{};
-  font.lfHeight = -::MulDiv(9, pixelsPerInch, 72);
+  font.lfHeight = -::MulDiv(9, static_cast<int>(dpi ? dpi : kBaseDpi), 72);
   font.lfWeight = FW_BOLD;
   font.lfCharSet = DEFAULT_CHARSET;
   font.lfOutPrecision = OUT_DEFAULT_PRECIS;

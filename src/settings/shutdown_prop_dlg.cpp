@@ -14,6 +14,7 @@
 #include "res/resource.h"
 #include "settings/about_dlg.h"
 #include "ui/control_rect.h"
+#include "ui/dpi.h"
 #include "ui/handle.h"
 #include "ui/plugin_module.h"
 #include "ui/resource_string.h"
@@ -241,13 +242,16 @@ void CShutDownPropDlg::MoveToFront(int index) {
 CImage CShutDownPropDlg::MakePreview(const char* path, SIZE area) {
   CImage rendered(kImageFormatUnknown);
   // The skin lives only while its preview is made.
+  // Made at the dialog's DPI, as the panel would be shown there, so a
+  // preview that grew with the dialog is not an enlarged 96-DPI picture.
+  const UINT dpi = WindowDpi(window());
   CSkin skin;
-  skin.Load(path[0] ? path : nullptr);
+  skin.Load(path[0] ? path : nullptr, dpi);
   WindowDc dialogDc(window());
   if (!dialogDc) return rendered;
   SIZE size = {0, 0};
   // Every action, as if all were enabled, so the preview shows the whole skin.
-  skin.Layout(dialogDc.get(), resourceModule(), kActionFlags, &size);
+  skin.Layout(dialogDc.get(), resourceModule(), kActionFlags, &size, dpi);
   if (size.cx <= 0 || size.cy <= 0) return rendered;
 
   UniqueMemoryDc memory(::CreateCompatibleDC(dialogDc.get()));

@@ -5,26 +5,14 @@
 
 #include <windows.h>
 
+#include "dpi/dpi_aware_process.h"
 #include "ui/dpi.h"
 #include "ui/handle.h"
 
 namespace {
 
-// Before main, so before any window exists: the awareness of a process is
-// settled by its first window. Looked up at run time as a host would.
-const bool kAware = [] {
-  HMODULE user = ::GetModuleHandleA("user32.dll");
-  using SetContextFn = BOOL(WINAPI*)(HANDLE);
-  using SetAwareFn = BOOL(WINAPI*)();
-  auto setContext =
-      reinterpret_cast<SetContextFn>(reinterpret_cast<void*>(::GetProcAddress(user, "SetProcessDpiAwarenessContext")));
-  if (setContext && setContext(reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-2)))) return true;  // system aware
-  auto setAware = reinterpret_cast<SetAwareFn>(reinterpret_cast<void*>(::GetProcAddress(user, "SetProcessDPIAware")));
-  return setAware && setAware() != FALSE;
-}();
-
 TEST(DpiEnvironment, TheProcessIsAwareAndWindowsHave144Dpi) {
-  EXPECT_TRUE(kAware);
+  EXPECT_TRUE(dpi_test::ProcessMadeDpiAware());
   HWND window = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(sombrel::WindowDpi(window), 144u) << "the test prefix has LogPixels 144";

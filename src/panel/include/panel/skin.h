@@ -1,14 +1,18 @@
 // One skin of the shutdown panel: a background, one image button per action
 // and one for Cancel, and (built-in skin only) a label under each action.
 // Coordinates are the panel's client pixels, origin at the background's
-// top-left corner.
+// top-left corner, at the DPI the skin was loaded and laid out for: every
+// size given for 96 DPI (the built-in layout's, a description file's points
+// and pictures) is scaled to it.
 #pragma once
 #include <windows.h>
 
 #include <memory>
 
+#include "imaging/dpi_art.h"
 #include "imaging/image.h"
 #include "power/shutdown_action.h"
+#include "ui/dpi.h"
 #include "ui/handle.h"
 
 namespace sombrel {
@@ -28,12 +32,12 @@ struct SkinButton {
 };
 
 // The built-in skin's row of cells within its background, and the panel
-// size that makes room for it.
+// size that makes room for it; the background and cells are at dpi.
 struct BuiltInRow {
   RECT row;
   SIZE panel;
 };
-BuiltInRow PlaceBuiltInRow(SIZE background, int cellWidth, int cellHeight, int count);
+BuiltInRow PlaceBuiltInRow(SIZE background, int cellWidth, int cellHeight, int count, UINT dpi = kBaseDpi);
 
 // "<plug-in folder>\skins\", the folder that holds one folder per skin; false,
 // and an empty folder, when that does not fit a path.
@@ -52,14 +56,17 @@ class CSkin {
 
   // name: the description file relative to the skins folder beside the
   // plug-in ("Folder\sombrelskin.ini"); null selects the built-in skin, as
-  // does any skin that cannot be loaded.
-  void Load(const char* name);
+  // does any skin that cannot be loaded. A file skin's pictures and points
+  // are made for dpi: beyond 96 DPI a picture "name@2x.png" beside
+  // "name.png" is taken when there is one, drawn for 192 DPI.
+  void Load(const char* name, UINT dpi = kBaseDpi);
   void ResetToBuiltIn();
   void Clear();
 
-  // Builds the built-in skin's buttons for the action set, measuring labels
-  // on dc; a file skin keeps its buttons. *size is the panel's size.
-  void Layout(HDC dc, HMODULE stringModule, DWORD actions, SIZE* size);
+  // Builds the built-in skin's buttons for the action set at dpi, measuring
+  // labels on dc; a file skin keeps its buttons (loaded again when it was
+  // loaded for another DPI). *size is the panel's size.
+  void Layout(HDC dc, HMODULE stringModule, DWORD actions, SIZE* size, UINT dpi = kBaseDpi);
 
   bool GetButtonRect(DWORD action, RECT* rect) const;
   void DrawBackground(HDC dc, const RECT& rect) const;
@@ -72,12 +79,15 @@ class CSkin {
   // The labels of those actions, in the panel's order, with one font.
   void DrawLabels(HDC dc, DWORD actions) const;
 
-  static UniqueFont CreateLabelFont();
+  // The labels' 9-point font at dpi.
+  static UniqueFont CreateLabelFont(UINT dpi = kBaseDpi);
   // A [points] value: the first two runs of decimal digits; anything else
   // separates. A missing number is 0, a huge one 2147483647.
   static void ParsePoint(const char* text, int* x, int* y);
 
   bool isBuiltIn() const { return isBuiltIn_; }
+  // The DPI the skin's pictures and places are for.
+  UINT dpi() const { return dpi_; }
   HMODULE stringModule() const { return stringModule_; }
   const CImage& background() const { return background_; }
   // The first record with that action, or null.
@@ -86,7 +96,7 @@ class CSkin {
 
  private:
   SkinButton* NextFreeButton();
-  bool LoadFileSkin(const char* name);
+  bool LoadFileSkin(const char* name, UINT dpi);
   void LayoutBuiltIn(HDC dc, DWORD actions, SIZE* size);
   void DrawLabelWith(HDC dc, HFONT font, DWORD action) const;
   // The label text, empty when the module lacks it.
@@ -94,9 +104,14 @@ class CSkin {
 
   CImage background_;
   bool isBuiltIn_ = true;
+  UINT dpi_ = kBaseDpi;
+  // A file skin's description file, to load it again at another DPI.
+  char name_[MAX_PATH] = "";
   SkinButton buttons_[kMaxButtons] = {};
   HMODULE stringModule_ = nullptr;
   // Kept decoded from Layout until Clear: the built-in caption and logo.
+  static const ArtIds kCaptionArt;
+  static const ArtIds kLogoArt;
   CImage caption_;
   CImage logo_;
 };
