@@ -3,6 +3,10 @@
 // settings dialog's preview (built-in and Graphite). Each capture is also
 // written to build/screens/look/, so a failing comparison can be looked at
 // and, when the change is meant, copied over its reference.
+//
+// Built a second time with LOOK_DPI 144 for a prefix of that DPI: then the
+// references are those of look_reference_150\ and the captures go to
+// build/screens/look-150/.
 #include <windows.h>
 #include <gtest/gtest.h>
 
@@ -29,7 +33,15 @@ using testing_support::DialogDriver;
 using testing_support::FindThreadDialog;
 using testing_support::Pixels;
 
+#ifndef LOOK_DPI
+#define LOOK_DPI 96
+#endif
+
 namespace {
+
+constexpr UINT kLookDpi = LOOK_DPI;
+const char* const kReferenceFolder = kLookDpi == 96 ? "look_reference\\" : "look_reference_150\\";
+const char* const kScreensFolder = kLookDpi == 96 ? "..\\screens\\look" : "..\\screens\\look-150";
 
 // Labels are the only text Wine renders in these pictures (the caption and
 // every button are pictures); there a channel may differ by this much.
@@ -73,7 +85,7 @@ Difference Compare(const Pixels& shot, const Pixels& reference, const std::vecto
 }
 
 std::string ScreensFolder() {
-  const std::string folder = testing_support::BesideExe("..\\screens\\look");
+  const std::string folder = testing_support::BesideExe(kScreensFolder);
   ::CreateDirectoryA(testing_support::BesideExe("..\\screens").c_str(), nullptr);
   ::CreateDirectoryA(folder.c_str(), nullptr);
   return folder;
@@ -84,7 +96,7 @@ void ExpectLooksLike(const Pixels& shot, const std::string& name, const std::vec
   ASSERT_FALSE(shot.empty());
   const std::string written = ScreensFolder() + "\\" + name + ".png";
   EXPECT_TRUE(testing_support::SavePng(shot, written));
-  const Pixels reference = testing_support::LoadPng(testing_support::BesideExe("look_reference\\" + name + ".png"));
+  const Pixels reference = testing_support::LoadPng(testing_support::BesideExe(kReferenceFolder + name + ".png"));
   ASSERT_FALSE(reference.empty()) << "no reference picture; this run's is " << written;
   ASSERT_EQ(shot.width, reference.width);
   ASSERT_EQ(shot.height, reference.height);
@@ -119,7 +131,7 @@ TEST_P(PanelLook, AtRestAndWithOneButtonHot) {
   testing_support::MoveCursor(kAway);
   CSelShutdownDlg panel;
   panel.SetActions(kActionFlags);
-  if (c.skinPath) panel.skin().Load(c.skinPath);
+  if (c.skinPath) panel.skin().Load(c.skinPath, kLookDpi);
   ASSERT_EQ(panel.skin().isBuiltIn(), c.skinPath == nullptr) << "the skin did not load";
 
   Pixels atRest, hot;
@@ -185,7 +197,7 @@ std::vector<RECT> ScaledLabels(int previewWidth) {
   CSkin skin;
   SIZE size{};
   HDC screen = ::GetDC(nullptr);
-  skin.Layout(screen, PluginModule(), 0xFF, &size);
+  skin.Layout(screen, PluginModule(), 0xFF, &size, kLookDpi);
   ::ReleaseDC(nullptr, screen);
   std::vector<RECT> text;
   if (size.cx <= 0) return text;
