@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "imaging/image.h"
+#include "imaging/wic_decoder.h"
 #include "panel/sel_shutdown_dlg.h"
 #include "panel/skin.h"
 #include "power/shutdown_action.h"
@@ -157,6 +158,15 @@ TEST(DpiPanel, AFileSkinsPointsAndPicturesScaleWithIt) {
       ExpectNear(r.bottom, Half(r96.bottom), 1, "bottom");
     }
   });
+}
+
+TEST(DpiPanel, AFileSkinsDoubledPicturesAreDecodedOnceAndNothingElse) {
+  // Background and seven strips, each from its @2x file alone: the plain
+  // ones are not decoded first, and laying out at the DPI it was loaded
+  // for decodes nothing again.
+  const long before = DecodedImageCount();
+  RunPanel(kGraphite, kActionFlags, [&](CSelShutdownDlg& panel, HWND) { EXPECT_FALSE(panel.skin().isBuiltIn()); });
+  EXPECT_EQ(DecodedImageCount() - before, 8);
 }
 
 // ---------------------------------------------------------------- sharp icons
