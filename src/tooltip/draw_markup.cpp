@@ -6,6 +6,33 @@
 
 namespace sombrel {
 
+bool SameFontDescription(const LOGFONTA& a, const LOGFONTA& b) {
+  return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
+         a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+         a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
+         a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision &&
+         a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily &&
+         std::strncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0;
+}
+
+HFONT MarkupScratch::Font(const LOGFONTA& font, HFONT inUse) {
+  for (KeptFont& kept : fonts_) {
+    if (kept.handle && SameFontDescription(kept.font, font)) return kept.handle.get();
+  }
+  UniqueFont made(::CreateFontIndirectA(&font));
+  if (!made) return nullptr;
+  for (int tries = 0; tries < kKeptFonts; ++tries) {
+    KeptFont& slot = fonts_[replaceNext_];
+    replaceNext_ = (replaceNext_ + 1) % kKeptFonts;
+    // The font selected in the pass's DC stays until the pass has let it go.
+    if (slot.handle && slot.handle.get() == inUse) continue;
+    slot.font = font;
+    slot.handle = std::move(made);
+    return slot.handle.get();
+  }
+  return nullptr;
+}
+
 SIZE DrawMarkup(MarkupContext& context, HDC dc, const RECT& rect, const CCountedString& text,
                 bool measure) {
   if (measure) {
@@ -33,7 +60,9 @@ SIZE DrawMarkup(MarkupContext& context, HDC dc, const RECT& rect, const CCounted
 
 SIZE DrawMarkup(MarkupContext& context, HDC dc, const RECT& rect, const char* text,
                 bool measure) {
-  CCountedString copy;
+  // Copied into the context's own buffer, which the next text reuses.
+  CCountedString& copy = context.scratch.text;
+  copy.AssignText(nullptr, 0);
   if (text) {
     size_t length = std::strlen(text);
     if (length > static_cast<size_t>(CCountedString::kMaxLength)) {

@@ -1,16 +1,44 @@
 #include "tooltip/markup_pass.h"
 
+#include <cstring>
 #include <utility>
 
 #include "tooltip/markup_images.h"
 
 namespace sombrel {
 namespace markup {
+namespace {
+
+// What the items change in the caller's dc (colours, background mode, text
+// alignment), put back when the pass ends; the font has a scope of its own.
+// Cheaper than saving and restoring the whole state of the dc.
+class TextStateScope {
+ public:
+  explicit TextStateScope(HDC dc)
+      : dc_(dc), text_(::GetTextColor(dc)), back_(::GetBkColor(dc)), mode_(::GetBkMode(dc)),
+        align_(::GetTextAlign(dc)) {}
+  ~TextStateScope() {
+    if (align_ != GDI_ERROR) ::SetTextAlign(dc_, align_);
+    if (mode_) ::SetBkMode(dc_, mode_);
+    if (back_ != CLR_INVALID) ::SetBkColor(dc_, back_);
+    if (text_ != CLR_INVALID) ::SetTextColor(dc_, text_);
+  }
+  TextStateScope(const TextStateScope&) = delete;
+  TextStateScope& operator=(const TextStateScope&) = delete;
+
+ private:
+  HDC const dc_;
+  const COLORREF text_;
+  const COLORREF back_;
+  const int mode_;
+  const UINT align_;
+};
+
+}  // namespace
 
 SIZE CMarkupPass::Run(const CCountedString& text) {
   PlaceAll(text);
-  // Only now that the dc no longer holds it may the pass's font go.
-  currentFont_.reset();
+  currentFont_ = nullptr;
 
   if (measure_) {
     c_.widest = widest_;
@@ -30,22 +58,41 @@ SIZE CMarkupPass::Run(const CCountedString& text) {
 
 void CMarkupPass::PlaceAll(const CCountedString& text) {
   // The caller's dc is left as it was found: font, colours, modes, alignment.
-  SavedDcState state(dc_);
-  currentFont_.reset(::CreateFontIndirectA(&font_));
+  TextStateScope state(dc_);
+  currentFont_ = c_.scratch.Font(font_, nullptr);
   // Whichever font the items leave selected, the one found here goes back,
   // even in a dc whose state could not be saved. (Without a font of the
   // pass's own, selecting the current one just remembers it.)
-  SelectionScope font(dc_, currentFont_ ? currentFont_.get() : ::GetCurrentObject(dc_, OBJ_FONT));
+  SelectionScope font(dc_, currentFont_ ? currentFont_ : ::GetCurrentObject(dc_, OBJ_FONT));
   ::SetTextAlign(dc_, TA_LEFT | TA_TOP | TA_NOUPDATECP);
   TEXTMETRICA metrics{};
   if (::GetTextMetricsA(dc_, &metrics)) baseHeight_ = Saturate(metrics.tmHeight, 0, kMaxExtent);
   lineHeight_ = measure_ ? baseHeight_ : RecordedHeight();
   ::SetTextColor(dc_, c_.colors[MarkupContext::kTextColorIndex]);
+  MarkupScratch& scratch = c_.scratch;
+  if (measure_) {
+    scratch.placements.Clear();
+    scratch.measuredFont = c_.baseFont;
+    scratch.measuredWidth = c_.maxTextWidth;
+    scratch.measuredBaseHeight = baseHeight_;
+    scratch.replayable = scratch.measuredText.AssignText(text.c_str(), text.length());
+  } else {
+    const CCountedString& measured = scratch.measuredText;
+    replaying_ = scratch.replayable && measured.length() == text.length() &&
+                 std::memcmp(measured.c_str(), text.c_str(), static_cast<size_t>(text.length())) == 0 &&
+                 SameFontDescription(scratch.measuredFont, c_.baseFont) &&
+                 scratch.measuredWidth == c_.maxTextWidth && scratch.measuredBaseHeight == baseHeight_;
+    nextPlacement_ = 0;
+  }
+  // The scratch tables and strings keep their memory from pass to pass.
+  percents_.Clear();
   percents_.Append(0);
+  rest_.AssignText(nullptr, 0);
+  restStart_ = 0;
 
   CMarkupReader reader(text, c_.colors[MarkupContext::kTextColorIndex],
                        c_.colors[MarkupContext::kBackColorIndex]);
-  MarkupItem item;
+  MarkupItem& item = c_.scratch.item;
   for (;;) {
     if (restStart_ < rest_.length()) {
       PlaceText();
@@ -61,8 +108,10 @@ void CMarkupPass::PlaceAll(const CCountedString& text) {
 void CMarkupPass::Carry(const MarkupItem& item) {
   switch (item.kind) {
     case MarkupKind::Text:
-      rest_ = item.text;
+      // Copied, so that the item's buffer stays its own for the next piece.
+      if (!rest_.AssignText(item.text.c_str(), item.text.length())) rest_.AssignText(nullptr, 0);
       restStart_ = 0;
+      windowStart_ = -1;
       break;
     case MarkupKind::Bold:
       font_.lfWeight = item.closing ? c_.baseFont.lfWeight
@@ -129,10 +178,10 @@ void CMarkupPass::Carry(const MarkupItem& item) {
 }
 
 void CMarkupPass::ChangeFont() {
-  UniqueFont fresh(::CreateFontIndirectA(&font_));
-  if (!fresh) return;
-  ::SelectObject(dc_, fresh.get());
-  currentFont_ = std::move(fresh);  // the previous one is no longer selected
+  HFONT font = c_.scratch.Font(font_, currentFont_);
+  if (!font) return;
+  ::SelectObject(dc_, font);
+  currentFont_ = font;
 }
 
 void CMarkupPass::Advance(int layout, int drawn) {

@@ -39,20 +39,19 @@ void Walk(const char* raw, int begin, int end, Filter filter, Sink sink) {
 }
 
 // Counted first and filled after, so a long piece costs one allocation
-// rather than one per character.
+// rather than one per character; and none when `out` holds a private buffer
+// large enough, as the layout's reused item does.
 bool Collect(const char* raw, int begin, int end, Filter filter, CCountedString& out) {
-  out.MakeEmpty();
+  out.AssignText(nullptr, 0);
   if (begin < 0 || end <= begin) return true;
   int count = 0;
   Walk(raw, begin, end, filter, [&count](char) { ++count; });
   if (count == end - begin) return out.AssignText(raw + begin, count);
-  CCountedString fresh;
-  char* buffer = fresh.GetBuffer(count);
+  char* buffer = out.GetBuffer(count);
   if (!buffer) return false;
   int at = 0;
   Walk(raw, begin, end, filter, [buffer, &at](char c) { buffer[at++] = c; });
-  fresh.ReleaseBuffer(count);
-  out = std::move(fresh);
+  out.ReleaseBuffer(count);
   return true;
 }
 
@@ -115,7 +114,12 @@ CMarkupReader::CMarkupReader(const CCountedString& text, COLORREF defaultText,
 char CMarkupReader::At(int index) const { return text_[index]; }
 
 bool CMarkupReader::Next(MarkupItem& item) {
+  // Every field starts afresh; the text's private buffer is kept for the
+  // next piece.
+  CCountedString text(std::move(item.text));
   item = MarkupItem();
+  item.text = std::move(text);
+  item.text.AssignText(nullptr, 0);
   if (failed_ || AtEnd()) return false;
   RunEnd end = RunEnd::End;
   if (!ReadRun(item.text, end)) {
@@ -169,7 +173,7 @@ bool CMarkupReader::ReadRun(CCountedString& piece, RunEnd& end) {
   }
   int stop = pos_;
   if (produced == 0) {
-    piece.MakeEmpty();
+    piece.AssignText(nullptr, 0);
     if (end == RunEnd::Tag) ++pos_;
     return true;
   }
@@ -187,10 +191,11 @@ CCountedString CMarkupReader::ReadTextRun() {
   return piece;
 }
 
-CCountedString CMarkupReader::ReadName(Name which) {
+CMarkupReader::NameSpan CMarkupReader::ScanName(Name which) {
   const char* raw = text_.c_str();
-  int start = -1;
-  int stop = -1;
+  NameSpan span;
+  int& start = span.start;
+  int& stop = span.stop;
   while (pos_ < length_) {
     char c = raw[pos_];
     if (start < 0) {
@@ -198,7 +203,10 @@ CCountedString CMarkupReader::ReadName(Name which) {
         ++pos_;
         continue;
       }
-      if (IsControl(c)) return CCountedString(raw + pos_, 1);
+      if (IsControl(c)) {
+        span.control = pos_;
+        return span;
+      }
     } else {
       if (IsSkippedInTag(c)) {
         ++pos_;
@@ -214,9 +222,30 @@ CCountedString CMarkupReader::ReadName(Name which) {
     ++pos_;
   }
   if (stop < 0) stop = pos_;
+  return span;
+}
+
+CCountedString CMarkupReader::ReadName(Name which) {
+  const NameSpan span = ScanName(which);
+  if (span.control >= 0) return CCountedString(text_.c_str() + span.control, 1);
   CCountedString name;
-  Collect(raw, start, stop, Filter::Tag, name);
+  Collect(text_.c_str(), span.start, span.stop, Filter::Tag, name);
   return name;
+}
+
+int CMarkupReader::NameInto(const NameSpan& span, char* out, int capacity) const {
+  if (span.control >= 0) {
+    if (capacity > 0) out[0] = text_.c_str()[span.control];
+    return 1;
+  }
+  int length = 0;
+  if (span.start >= 0 && span.stop > span.start) {
+    Walk(text_.c_str(), span.start, span.stop, Filter::Tag, [&](char c) {
+      if (length < capacity) out[length] = c;
+      ++length;
+    });
+  }
+  return length;
 }
 
 CCountedString CMarkupReader::ReadTagName() { return ReadName(Name::Tag); }
@@ -224,6 +253,12 @@ CCountedString CMarkupReader::ReadTagName() { return ReadName(Name::Tag); }
 CCountedString CMarkupReader::ReadAttributeName() { return ReadName(Name::Attribute); }
 
 CCountedString CMarkupReader::ReadAttributeValue() {
+  CCountedString value;
+  ReadAttributeValueInto(value);
+  return value;
+}
+
+void CMarkupReader::ReadAttributeValueInto(CCountedString& value) {
   const char* raw = text_.c_str();
   bool seenEquals = false;
   int start = -1;
@@ -239,7 +274,10 @@ CCountedString CMarkupReader::ReadAttributeValue() {
         ++pos_;
         continue;
       }
-      if (c != kEquals) return CCountedString();
+      if (c != kEquals) {
+        value.AssignText(nullptr, 0);
+        return;
+      }
       seenEquals = true;
       ++pos_;
       continue;
@@ -257,9 +295,7 @@ CCountedString CMarkupReader::ReadAttributeValue() {
     ++pos_;
   }
   if (stop < 0) stop = pos_;
-  CCountedString value;
   Collect(raw, start, stop, Filter::Tag, value);
-  return value;
 }
 
 int32_t CMarkupReader::ReadNumber(int32_t defaultValue) {
@@ -285,14 +321,14 @@ void CMarkupReader::StepOver() {
 }
 
 void CMarkupReader::ReadNumberValue(MarkupItem& item, int32_t defaultValue) {
-  item.text = ReadAttributeValue();
+  ReadAttributeValueInto(item.text);
   item.hasValue = !item.text.empty();
   item.number =
       item.hasValue ? MarkupToNumber(item.text.c_str(), item.text.length()) : defaultValue;
 }
 
 void CMarkupReader::ReadColorValue(MarkupItem& item, COLORREF defaultValue) {
-  item.text = ReadAttributeValue();
+  ReadAttributeValueInto(item.text);
   item.hasValue = !item.text.empty();
   COLORREF color =
       item.hasValue ? MarkupToColor(item.text.c_str(), item.text.length()) : defaultValue;
@@ -303,12 +339,13 @@ void CMarkupReader::ReadColorValue(MarkupItem& item, COLORREF defaultValue) {
 // read: an unknown name followed by '=' leaves the later names empty.
 void CMarkupReader::ReadSizeAttributes(MarkupItem& item, int count, bool withMask) {
   for (int i = 0; i < count; ++i) {
-    CCountedString name = ReadAttributeName();
-    if (EqualsNoCase(name.c_str(), name.length(), "cx")) {
+    char name[kShortName];
+    const int length = NameInto(ScanName(Name::Attribute), name, kShortName);
+    if (EqualsNoCase(name, length, "cx")) {
       item.cx = ReadNumber(0);
-    } else if (EqualsNoCase(name.c_str(), name.length(), "cy")) {
+    } else if (EqualsNoCase(name, length, "cy")) {
       item.cy = ReadNumber(0);
-    } else if (withMask && EqualsNoCase(name.c_str(), name.length(), "mask")) {
+    } else if (withMask && EqualsNoCase(name, length, "mask")) {
       item.hasMask = true;
       item.maskColor = static_cast<COLORREF>(ReadNumber(static_cast<int32_t>(kDefaultMask)));
     }
@@ -316,15 +353,18 @@ void CMarkupReader::ReadSizeAttributes(MarkupItem& item, int count, bool withMas
 }
 
 void CMarkupReader::ReadTag(MarkupItem& item) {
-  CCountedString name = ReadTagName();
-  if (name.length() == 1 && IsControl(name[0])) {
+  // Names are matched where they stand: a name longer than the buffer is
+  // longer than any tag's and matches none.
+  char name[kShortName];
+  const NameSpan span = ScanName(Name::Tag);
+  int length = NameInto(span, name, kShortName);
+  if (span.control >= 0) {
     item.kind = name[0] == kTab ? MarkupKind::Tab : MarkupKind::Break;
     item.number = 1;
     StepOver();
     return;
   }
-  const char* text = name.c_str();
-  int length = name.length();
+  const char* text = name;
   if (length > 0 && text[0] == '/') {
     item.closing = true;
     ++text;
@@ -353,7 +393,7 @@ void CMarkupReader::ReadTag(MarkupItem& item) {
       item.percent = item.hasValue && item.text[item.text.length() - 1] == '%';
       break;
     case MarkupKind::Image:
-      item.text = ReadAttributeValue();
+      ReadAttributeValueInto(item.text);
       item.hasValue = !item.text.empty();
       ReadSizeAttributes(item, 2, false);
       break;

@@ -105,6 +105,20 @@ void ExpectLooksLike(const Pixels& shot, const std::string& name, const std::vec
                          << d.largest << "; this run's picture is " << written;
 }
 
+// Nothing else (a window left over by another program, a tip) lies over
+// any of the rectangle's pixels that are checked at its corners and middle.
+bool Uncovered(HWND dialog, const RECT& rect) {
+  const int xs[] = {rect.left, (rect.left + rect.right) / 2, rect.right - 1};
+  const int ys[] = {rect.top, (rect.top + rect.bottom) / 2, rect.bottom - 1};
+  for (int x : xs) {
+    for (int y : ys) {
+      HWND under = ::WindowFromPoint(POINT{x, y});
+      if (under != dialog && !::IsChild(dialog, under)) return false;
+    }
+  }
+  return true;
+}
+
 bool ToolTipShown() {
   HWND tip = ::FindWindowA("QEL_RICHTOOLTIP", nullptr);
   return tip && ::IsWindowVisible(tip);
@@ -142,6 +156,9 @@ TEST_P(PanelLook, AtRestAndWithOneButtonHot) {
     if (!d || tick < 3) return false;
     if (movedAt < 0) {
       PaintEverythingPending(d);
+      RECT window{};
+      ::GetWindowRect(d, &window);
+      if (!Uncovered(d, window) && tick < 40) return false;
       atRest = testing_support::CaptureWindow(d);
       HWND button = ::GetDlgItem(d, static_cast<int>(c.hot));
       if (!button) {
@@ -182,13 +199,14 @@ INSTANTIATE_TEST_SUITE_P(Skins, PanelLook,
 
 // ---------------------------------------------------------------- the preview
 
-// The preview's own pixels on the screen: its size from the area's corner.
-Pixels CapturePreview(HWND dialog, const CImage& preview) {
+// Where the preview's own pixels are on the screen: its size from the
+// area's corner.
+RECT PreviewRect(HWND dialog, const CImage& preview) {
   RECT area{};
   ::GetWindowRect(::GetDlgItem(dialog, IDC_PREVIEW), &area);
   area.right = area.left + preview.GetWidth();
   area.bottom = area.top + preview.GetHeight();
-  return testing_support::CaptureScreen(area);
+  return area;
 }
 
 // The built-in labels' rectangles as the preview scales them, widened by the
@@ -220,7 +238,8 @@ TEST(SettingsLook, ThePreviewOfTheBuiltInSkinAndOfGraphite) {
     HWND d = FindThreadDialog();
     if (!d || tick < 2) return false;
     PaintEverythingPending(d);
-    builtIn = CapturePreview(d, dialog.preview());
+    if (!Uncovered(d, PreviewRect(d, dialog.preview())) && tick < 40) return false;
+    builtIn = testing_support::CaptureScreen(PreviewRect(d, dialog.preview()));
     HWND combo = ::GetDlgItem(d, IDC_SKIN_LIST);
     const LRESULT item =
         ::SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Graphite"));
@@ -228,7 +247,7 @@ TEST(SettingsLook, ThePreviewOfTheBuiltInSkinAndOfGraphite) {
       ::SendMessageA(combo, CB_SETCURSEL, item, 0);
       ::SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_SKIN_LIST, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
       PaintEverythingPending(d);
-      graphite = CapturePreview(d, dialog.preview());
+      graphite = testing_support::CaptureScreen(PreviewRect(d, dialog.preview()));
     }
     ::SendMessageA(::GetDlgItem(d, IDCANCEL), BM_CLICK, 0, 0);
     return true;

@@ -216,6 +216,50 @@ TEST_F(MarkupDrawTest, PanelTipsMeasureTitleRuleAndWrappedBody) {
   }
 }
 
+// A plain text far longer than one stretch of measuring wraps line by line
+// as a reader expects, across every stretch, and draws where it measured;
+// then a drawing pass of another text than the one measured lays that one
+// out on its own, and the text measured again draws as before.
+TEST_F(MarkupDrawTest, ALongPlainTextWrapsAtBlanksAcrossItsWholeLength) {
+  std::string text;
+  const char* words[] = {"the", "panel", "ends", "your", "session", "and", "shuts", "down", "Windows,",
+                         "so", "that", "you", "can", "safely", "turn", "off", "power."};
+  for (int i = 0; text.size() < 12000; ++i) text += std::string(words[i % 17]) + " ";
+  text += "end";
+  const std::vector<std::string> lines =
+      WrapAtBlanks(text, 300, [this](const std::string& s) { return TextWidth(s); });
+  std::vector<int> expected;
+  for (const std::string& line : lines) expected.push_back(TextWidth(line));
+  const SIZE size = Measure(text);
+  EXPECT_EQ(Widths(), expected);
+  EXPECT_EQ(size.cy, static_cast<int>(lines.size()) * BaseHeight());
+
+  // The last lines, drawn, are those lines at their measured places.
+  Canvas canvas(320, size.cy);
+  rect_ = RECT{0, 0, 300, size.cy};
+  ::SetBkMode(canvas.dc(), TRANSPARENT);
+  EXPECT_EQ(DrawMarkup(context_, canvas.dc(), rect_, text.c_str(), false).cy, size.cy);
+  Canvas reference(320, size.cy);
+  {
+    sombrel::UniqueFont font(::CreateFontIndirectA(&context_.baseFont));
+    sombrel::SelectionScope selection(reference.dc(), font.get());
+    ::SetBkMode(reference.dc(), TRANSPARENT);
+    ::SetTextColor(reference.dc(), kInk);
+    for (size_t i = 0; i < lines.size(); ++i)
+      ::TextOutA(reference.dc(), 0, LineTop(static_cast<int>(i)), lines[i].data(), static_cast<int>(lines[i].size()));
+  }
+  EXPECT_EQ(canvas.Snapshot().bgra, reference.Snapshot().bgra);
+
+  // Drawn without its own measuring pass, a short text still breaks where
+  // it fits, whatever the last measuring pass recorded.
+  Canvas other(320, 60);
+  rect_ = RECT{0, 0, 300, 60};
+  DrawMarkup(context_, other.dc(), rect_, "short", false);
+  Box ink = Ink(other, 0, 0, 320, 60);
+  ASSERT_FALSE(ink.empty());
+  EXPECT_LE(ink.right, TextWidth("short"));
+}
+
 TEST_F(MarkupDrawTest, TurnOffTipDrawsLinesAndRuleInsideItsRectangle) {
   Canvas canvas(360, 140);
   const int left = 20, top = 10;

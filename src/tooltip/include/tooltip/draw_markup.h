@@ -5,9 +5,12 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <memory>
 
+#include "tooltip/markup_reader.h"
 #include "ui/counted_string.h"
 #include "ui/grow_array.h"
+#include "ui/handle.h"
 
 namespace sombrel {
 
@@ -23,6 +26,44 @@ struct NamedImage {
 // Largest offset, line height or width a pass produces (a window's
 // coordinate range): saturates rules, breaks and positions of hostile markup.
 constexpr int kMaxExtent = 0x7FFF;
+
+// Two descriptions that make the same font (the face compared as text).
+bool SameFontDescription(const LOGFONTA& a, const LOGFONTA& b);
+
+// What the passes reuse from one text to the next instead of making it
+// anew: the text copied in, the item read, the piece being placed, the
+// per-line percentages, the extents of the piece measured, and the fonts.
+struct MarkupScratch {
+  CCountedString text;
+  MarkupItem item;
+  CCountedString piece;
+  CIntArray percents;
+  std::unique_ptr<int[]> extents;
+  int extentCapacity = 0;
+  // How the last measuring run placed each stretch of text, and what it
+  // measured: a drawing pass of the same text with the same settings and
+  // font takes the placements as they are.
+  CIntArray placements;
+  CCountedString measuredText;
+  LOGFONTA measuredFont{};
+  int measuredWidth = 0;
+  int measuredBaseHeight = 0;
+  bool replayable = false;
+
+  // The font of that description, made on first use and kept (a tip's
+  // markup uses a few: plain, bold...); `inUse` is never the one replaced.
+  // Null when it cannot be made.
+  HFONT Font(const LOGFONTA& font, HFONT inUse);
+
+ private:
+  static constexpr int kKeptFonts = 4;
+  struct KeptFont {
+    LOGFONTA font{};
+    UniqueFont handle;
+  };
+  KeptFont fonts_[kKeptFonts];
+  int replaceNext_ = 0;
+};
 
 // The tooltip's fields the layout reads (settings) or fills (tables).
 struct MarkupContext {
@@ -55,6 +96,8 @@ struct MarkupContext {
   CGrowArray<NamedImage> namedImages;  // empty in this system
   HIMAGELIST imageList = nullptr;      // not set in this system
   SIZE imageListIconSize{};
+
+  MarkupScratch scratch;
 };
 
 // measure = true: lays `text` out with lines wrapped at maxTextWidth,

@@ -113,9 +113,23 @@ class CMarkupReader {
  private:
   enum class RunEnd { Tag, Control, End };
   enum class Name { Tag, Attribute };
+  // Where a name stands in the text: [start, stop) before filtering, or the
+  // tab or line feed that is the whole name.
+  struct NameSpan {
+    int start = -1;
+    int stop = -1;
+    int control = -1;
+  };
+  // Room for every tag and attribute name, and one character more.
+  static constexpr int kShortName = 8;
 
   bool ReadRun(CCountedString& piece, RunEnd& end);
+  NameSpan ScanName(Name which);
   CCountedString ReadName(Name which);
+  // Into a string whose private buffer is reused when large enough.
+  void ReadAttributeValueInto(CCountedString& value);
+  // The name's characters as read (up to capacity) and its length.
+  int NameInto(const NameSpan& span, char* out, int capacity) const;
   void ReadTag(MarkupItem& item);
   void ReadNumberValue(MarkupItem& item, int32_t defaultValue);
   void ReadColorValue(MarkupItem& item, COLORREF defaultValue);
