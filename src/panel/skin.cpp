@@ -130,6 +130,14 @@ int ReadNumber(const char*& p) {
 
 std::unique_ptr<CImage> NewImage() { return std::unique_ptr<CImage>(new (std::nothrow) CImage(kImageFormatPng)); }
 
+// The caption and Cancel show words, so a language module may carry its
+// own, drawn in its language; every other picture is the plug-in's, and so
+// are these where the module has none.
+bool LoadWordedArt(HMODULE resources, const ArtIds& ids, UINT dpi, CImage* image, int rows = 1) {
+  if (resources && resources != PluginModule() && LoadArt(resources, ids, dpi, image, 1, rows)) return true;
+  return LoadArt(PluginModule(), ids, dpi, image, 1, rows);
+}
+
 }  // namespace
 
 BuiltInRow PlaceBuiltInRow(SIZE background, int cellWidth, int cellHeight, int count, UINT dpi) {
@@ -286,7 +294,7 @@ void CSkin::Layout(HDC dc, HMODULE stringModule, DWORD actions, SIZE* size, UINT
   dpi_ = dpi;
   LayoutBuiltIn(dc, actions, size);
   // Drawn with every background, kept decoded from here on.
-  LoadArt(PluginModule(), kCaptionArt, dpi_, &caption_);
+  LoadWordedArt(stringModule_, kCaptionArt, dpi_, &caption_);
   LoadArt(PluginModule(), kLogoArt, dpi_, &logo_);
 }
 
@@ -344,7 +352,7 @@ void CSkin::LayoutBuiltIn(HDC dc, DWORD actions, SIZE* size) {
   std::unique_ptr<CImage> cancel = NewImage();
   SkinButton* button = NextFreeButton();
   if (cancel && button &&
-      LoadArt(PluginModule(), ArtIds{IDP_CANCEL, IDP_CANCEL_150, IDP_CANCEL_200}, dpi_, cancel.get(), 1, kStripRows)) {
+      LoadWordedArt(stringModule_, ArtIds{IDP_CANCEL, IDP_CANCEL_150, IDP_CANCEL_200}, dpi_, cancel.get(), kStripRows)) {
     const int rowHeight = cancel->GetHeight() / kStripRows;
     const int margin = ScaleToDpi(kCancelMargin, dpi_);
     button->action = kCancel;

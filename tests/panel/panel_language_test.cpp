@@ -1,5 +1,7 @@
 // The panel with a language module: its labels, its tips and its letter
-// keys, and the English letters where the module's cannot serve.
+// keys, and the English letters where the module's cannot serve; its
+// caption and Cancel pictures, which show words, and the plug-in's where the
+// module has none.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -9,9 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "imaging/image.h"
 #include "panel/sel_shutdown_dlg.h"
+#include "panel/panel_fixture.h"
 #include "power/shutdown_action.h"
+#include "res/resource.h"
 #include "support/dialog_driver.h"
+#include "support/screen.h"
 #include "tooltip/rich_tooltip.h"
 #include "ui/handle.h"
 #include "ui/plugin_module.h"
@@ -20,6 +26,7 @@ using namespace sombrel;
 using testing_support::DialogDriver;
 using testing_support::FindThreadDialog;
 using testing_support::PressKey;
+using panel_test::MoveCursor;
 
 namespace {
 
@@ -125,3 +132,129 @@ INSTANTIATE_TEST_SUITE_P(
         LanguageCase{"WordFallsBack", "panel_keys_module.dll", {'T'}, kTurnOff, {}},
         LanguageCase{"GoodLetterKept", "panel_keys_module.dll", {'E'}, kStandBy, {}}),
     [](const ::testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- pictures
+
+namespace {
+
+using testing_support::Canvas;
+using testing_support::Near;
+using testing_support::Pixels;
+
+// What a picture (its top row of rows) can look like over any ground: each
+// pixel lies between the picture drawn over black and drawn over white,
+// channel by channel; an opaque pixel is its own colour over both.
+struct Looks {
+  int width = 0, height = 0;
+  std::vector<COLORREF> overBlack, overWhite;
+};
+Looks LooksOf(HMODULE module, int id, int rows) {
+  Looks looks;
+  CImage picture(kImageFormatPng);
+  if (!picture.LoadPngResource(module, id)) return looks;
+  looks.width = picture.GetWidth();
+  looks.height = picture.GetHeight() / rows;
+  Canvas black(looks.width, looks.height, RGB(0, 0, 0)), white(looks.width, looks.height, RGB(255, 255, 255));
+  picture.DrawAlpha(black.dc(), 0, 0);
+  picture.DrawAlpha(white.dc(), 0, 0);
+  for (int y = 0; y < looks.height; ++y)
+    for (int x = 0; x < looks.width; ++x) {
+      looks.overBlack.push_back(black.At(x, y));
+      looks.overWhite.push_back(white.At(x, y));
+    }
+  return looks;
+}
+
+bool Between(int value, int low, int high) { return value >= low - 2 && value <= high + 2; }
+
+// How many pixels of the shot, from origin on, the picture could have made.
+size_t Fitting(const Pixels& shot, POINT origin, const Looks& looks) {
+  size_t fitting = 0;
+  for (int y = 0; y < looks.height; ++y)
+    for (int x = 0; x < looks.width; ++x) {
+      const size_t i = static_cast<size_t>(y) * looks.width + x;
+      const COLORREF c = shot.At(origin.x + x, origin.y + y), b = looks.overBlack[i], w = looks.overWhite[i];
+      fitting += Between(GetRValue(c), GetRValue(b), GetRValue(w)) &&
+                 Between(GetGValue(c), GetGValue(b), GetGValue(w)) && Between(GetBValue(c), GetBValue(b), GetBValue(w));
+    }
+  return fitting;
+}
+
+struct PictureCase {
+  const char* name;
+  const char* module;  // the panel's resource module
+  // The module whose caption and Cancel the panel shows, and one whose
+  // pictures it must not show.
+  const char* shows;
+  const char* other;
+};
+
+class PanelPictureTest : public ::testing::TestWithParam<PictureCase> {};
+
+// A module file opened as data, or the plug-in itself for null.
+HMODULE OpenPictures(const char* file) {
+  return file ? ::LoadLibraryExA(file, nullptr, LOAD_LIBRARY_AS_DATAFILE) : PluginModule();
+}
+
+}  // namespace
+
+TEST_P(PanelPictureTest, CaptionAndCancelComeFromTheModuleThatHasThem) {
+  const PictureCase& c = GetParam();
+  HMODULE module = ::LoadLibraryA(c.module);
+  HMODULE shows = OpenPictures(c.shows);
+  HMODULE other = OpenPictures(c.other);
+  ASSERT_TRUE(module && shows && other);
+  MoveCursor(POINT{0, 0});
+  Pixels shot;
+  RECT cancel{}, window{};
+  {
+    CSelShutdownDlg panel;
+    panel.SetStringModule(module);
+    // Two cells: even the long labels of a test module keep it on the screen.
+    panel.SetActions(kLogOff | kRestart);
+    DialogDriver driver([&](int tick) {
+      HWND d = FindThreadDialog();
+      if (!d || tick < 3) return false;
+      ::RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+      shot = testing_support::CaptureWindow(d);
+      ::GetWindowRect(d, &window);
+      panel.skin().GetButtonRect(kCancel, &cancel);
+      PressKey(d, VK_ESCAPE);
+      return true;
+    });
+    EXPECT_EQ(panel.DoModal(nullptr, PluginModule()), IDCANCEL);
+    ASSERT_FALSE(driver.timedOut());
+  }
+  ASSERT_FALSE(shot.empty());
+  ASSERT_TRUE(window.left >= 0 && window.top >= 0 && window.right <= ::GetSystemMetrics(SM_CXSCREEN) &&
+              window.bottom <= ::GetSystemMetrics(SM_CYSCREEN))
+      << "the whole panel is on the screen";
+
+  struct Picture {
+    const char* name;
+    int id;
+    int rows;
+    POINT at;
+  } pictures[] = {{"caption", IDP_CAPTION, 1, POINT{0, 0}}, {"Cancel", IDP_CANCEL, 3, POINT{cancel.left, cancel.top}}};
+  for (const Picture& p : pictures) {
+    SCOPED_TRACE(p.name);
+    const Looks expected = LooksOf(shows, p.id, p.rows);
+    const Looks unexpected = LooksOf(other, p.id, p.rows);
+    ASSERT_GT(expected.width, 0);
+    ASSERT_GT(unexpected.width, 0);
+    EXPECT_EQ(Fitting(shot, p.at, expected), expected.overBlack.size()) << "every pixel of the expected picture";
+    // The words differ, so the other picture cannot have made a good part.
+    EXPECT_LT(Fitting(shot, p.at, unexpected) + 40, unexpected.overBlack.size());
+  }
+  if (c.shows) ::FreeLibrary(shows);
+  if (c.other) ::FreeLibrary(other);
+  ::FreeLibrary(module);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modules, PanelPictureTest,
+    ::testing::Values(PictureCase{"German", "sombrel_de.dll", "sombrel_de.dll", nullptr},
+                      PictureCase{"French", "sombrel_fr.dll", "sombrel_fr.dll", "sombrel_de.dll"},
+                      // Its strings are its own, its pictures the plug-in's.
+                      PictureCase{"ModuleWithoutPictures", "panel_labels.dll", nullptr, "sombrel_de.dll"}),
+    [](const ::testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });

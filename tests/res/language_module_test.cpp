@@ -1,7 +1,8 @@
 // The language modules as data files beside the plug-in: each holds a
 // counterpart of every string and dialog of the plug-in and nothing the
 // plug-in lacks, in its own language, with the version a host accepts, no
-// code, and letter keys that its labels and tips show.
+// code, letter keys that its labels and tips show, and its own caption and
+// Cancel pictures at every scale.
 #include <windows.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "res/resource.h"
 #include "support/dialog_layout.h"
 
 namespace {
@@ -61,6 +63,8 @@ std::vector<unsigned char> Bytes(HMODULE module, LPCSTR name, LPCSTR type) {
   return std::vector<unsigned char>(p, p + ::SizeofResource(module, r));
 }
 
+std::vector<unsigned char> PngBytes(HMODULE module, int id) { return Bytes(module, MAKEINTRESOURCEA(id), "PNG"); }
+
 // Every string of the module's string tables, by id, as UTF-16.
 std::map<UINT, std::wstring> StringsOf(HMODULE module, const Inventory& inventory) {
   std::map<UINT, std::wstring> strings;
@@ -83,6 +87,31 @@ std::map<UINT, std::wstring> StringsOf(HMODULE module, const Inventory& inventor
     }
   }
   return strings;
+}
+
+// The pictures that show words, at 100, 150 and 200 %: all a module may
+// carry besides texts.
+struct Worded {
+  const char* name;
+  int ids[3];
+  int rows;  // of the strip
+};
+constexpr int kPercents[3] = {100, 150, 200};
+constexpr Worded kWorded[] = {{"caption", {IDP_CAPTION, IDP_CAPTION_150, IDP_CAPTION_200}, 1},
+                              {"Cancel", {IDP_CANCEL, IDP_CANCEL_150, IDP_CANCEL_200}, 3}};
+constexpr int kBackgrounds[3] = {IDP_BACKGROUND, IDP_BACKGROUND_150, IDP_BACKGROUND_200};
+constexpr int kLogos[3] = {IDP_LOGO, IDP_LOGO_150, IDP_LOGO_200};
+
+// A PNG resource's size from its header; 0 x 0 when it is none.
+SIZE PngSize(HMODULE module, int id) {
+  const auto bytes = PngBytes(module, id);
+  static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0 || std::memcmp(&bytes[12], "IHDR", 4) != 0)
+    return SIZE{};
+  auto bigEndian = [&](size_t at) {
+    return static_cast<LONG>(bytes[at] << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3]);
+  };
+  return SIZE{bigEndian(16), bigEndian(20)};
 }
 
 std::string Narrow(const std::wstring& w) {
@@ -179,7 +208,7 @@ TEST_F(LanguageModules, EachHasEveryDialogOfThePluginWithTheSameLayout) {
   }
 }
 
-TEST_F(LanguageModules, EachHoldsOnlyTextsInItsOwnLanguage) {
+TEST_F(LanguageModules, EachHoldsOnlyTextsAndWordedPicturesInItsOwnLanguage) {
   for (const Module& m : kModules) {
     SCOPED_TRACE(m.file);
     DataFile module(m.file);
@@ -192,8 +221,16 @@ TEST_F(LanguageModules, EachHoldsOnlyTextsInItsOwnLanguage) {
         EXPECT_EQ(name.second, std::set<LANGID>{m.language}) << type.first << " " << name.first;
       }
     }
-    // Dialogs, strings and the version; pictures come from the plug-in.
-    EXPECT_EQ(types, (std::set<std::string>{"#5", "#6", "#16"}));
+    // Dialogs, strings, the version and the pictures that show words; every
+    // other picture comes from the plug-in.
+    EXPECT_EQ(types, (std::set<std::string>{"#5", "#6", "#16", "PNG"}));
+    std::set<std::string> pictures;
+    if (inventory.byType.count("PNG"))
+      for (const auto& name : inventory.byType.at("PNG")) pictures.insert(name.first);
+    std::set<std::string> worded;
+    for (const Worded& w : kWorded)
+      for (int id : w.ids) worded.insert("#" + std::to_string(id));
+    EXPECT_EQ(pictures, worded);
   }
 }
 
@@ -279,5 +316,38 @@ TEST_F(LanguageModules, EachActionsLetterIsShownByItsLabelAndItsTipTitle) {
       EXPECT_NE(tip.substr(0, titleEnd).find(L"(" + key + L")"), std::wstring::npos) << Narrow(tip);
     }
     EXPECT_EQ(letters.size(), 6u) << "six different letters";
+  }
+}
+
+TEST_F(LanguageModules, EachDrawsCaptionAndCancelInItsWordsAtEveryScaleToFitThePanel) {
+  for (const Module& m : kModules) {
+    SCOPED_TRACE(m.file);
+    DataFile module(m.file);
+    ASSERT_NE(module.get(), nullptr);
+    for (const Worded& w : kWorded) {
+      SCOPED_TRACE(w.name);
+      const SIZE own = PngSize(module.get(), w.ids[0]);
+      for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(kPercents[i]);
+        const SIZE mine = PngSize(module.get(), w.ids[i]);
+        const SIZE plugin = PngSize(plugin_, w.ids[i]);
+        ASSERT_GT(mine.cx, 0) << "a PNG picture";
+        EXPECT_NE(PngBytes(module.get(), w.ids[i]), PngBytes(plugin_, w.ids[i])) << "its own words";
+        // The plug-in scales a strip cell by cell from the drawing nearest a
+        // DPI, so each scale is the 100 % cells, rounded half up.
+        const int cellWidth = own.cx, cellHeight = own.cy / w.rows;
+        EXPECT_EQ(mine.cx, (cellWidth * kPercents[i] + 50) / 100);
+        EXPECT_EQ(mine.cy, w.rows * ((cellHeight * kPercents[i] + 50) / 100));
+        EXPECT_EQ(mine.cy, plugin.cy) << "as high as the plug-in's";
+        if (w.rows == 3) {
+          EXPECT_EQ(mine.cx, plugin.cx) << "Cancel keeps its size";
+        } else {
+          // The logo sits at the top right of a panel at least as wide as
+          // the background.
+          EXPECT_LE(mine.cx, PngSize(plugin_, kBackgrounds[i]).cx - PngSize(plugin_, kLogos[i]).cx)
+              << "the caption stops before the logo";
+        }
+      }
+    }
   }
 }

@@ -1,11 +1,16 @@
 # Turns one language's text file into the header that sombrel.rc takes its
 # texts from:
 #   cmake -DTEXTS=de.txt -DREFERENCE=en.txt -DOUTPUT=texts.h
-#         [-DMODULE_FILE=sombrel_de.dll] -P texts.cmake
+#         [-DMODULE_FILE=sombrel_de.dll -DPICTURES=img/de] -P texts.cmake
 # The reference (English) file names every text the resources use; a
 # translation must give each of them once and nothing else, so a text added
 # to the resources and forgotten in a language stops the build instead of
 # shipping a module that lacks it.
+#
+# The PICTURE_ words are no resource texts: scripts/render-art draws them
+# into a module's caption and Cancel pictures in PICTURES and notes there,
+# in words.txt, which words it drew. A module whose words have changed since
+# stops the build until the pictures are drawn again.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -92,8 +97,30 @@ string(APPEND out "#define SOMBREL_LANG_BLOCK \"${hex}04B0\"\n")
 if(DEFINED MODULE_FILE)
   string(APPEND out "#define SOMBREL_MODULE_FILE \"${MODULE_FILE}\"\n")
 endif()
+if(DEFINED PICTURES)
+  set(drawn "${PICTURES}/words.txt")
+  set(again "run scripts/render-art, then build again")
+  if(NOT EXISTS "${drawn}")
+    message(FATAL_ERROR "${TEXTS}: the pictures of its PICTURE_ words are not drawn yet: ${again}")
+  endif()
+  read_texts("${drawn}" DRAWN)
+  foreach(name IN LISTS REF_NAMES)
+    if(name MATCHES "^PICTURE_" AND NOT "${DRAWN_${name}}" STREQUAL "${TXT_${name}}")
+      message(FATAL_ERROR "${TEXTS}:${TXT_LINE_${name}}: ${name} is not the word in its pictures (\"${DRAWN_${name}}\"): ${again}")
+    endif()
+  endforeach()
+  # The resource compiler looks a picture up beside sombrel.rc.
+  file(RELATIVE_PATH pictures "${CMAKE_CURRENT_LIST_DIR}/.." "${PICTURES}")
+  foreach(picture caption cancel)
+    string(TOUPPER "${picture}" upper)
+    string(APPEND out "#define SOMBREL_${upper}_PNG \"${pictures}/${picture}.png\"\n")
+    foreach(percent 150 200)
+      string(APPEND out "#define SOMBREL_${upper}_${percent}_PNG \"${pictures}/${percent}/${picture}.png\"\n")
+    endforeach()
+  endforeach()
+endif()
 foreach(name IN LISTS REF_NAMES)
-  if(name STREQUAL "LANGID")
+  if(name STREQUAL "LANGID" OR name MATCHES "^PICTURE_")
     continue()
   endif()
   set(value "${TXT_${name}}")
