@@ -2,7 +2,8 @@
 // DPI in this process: the panel and every button 1.5 times as large (the
 // built-in layout's margins, a file skin's points and pictures), the
 // built-in icons the art drawn for 150 % itself, the labels in a font of
-// the scaled size and not cut off, and the tip's anchor at the cursor.
+// the scaled size and not cut off, a language module's caption and Cancel
+// its own 150 % pictures, and the tip's anchor at the cursor.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -14,6 +15,7 @@
 
 #include "imaging/image.h"
 #include "imaging/wic_decoder.h"
+#include "panel/picture_looks.h"
 #include "panel/sel_shutdown_dlg.h"
 #include "panel/skin.h"
 #include "power/shutdown_action.h"
@@ -61,12 +63,14 @@ Layout96 LayOutAt96(const char* skinPath, DWORD actions) {
   return out;
 }
 
-// The panel at this process's DPI, run until `look` has seen it.
+// The panel at this process's DPI, run until `look` has seen it; its texts
+// from resources, when given.
 void RunPanel(const char* skinPath, DWORD actions, const std::function<void(CSelShutdownDlg&, HWND)>& look,
-              int ticks = 3) {
+              int ticks = 3, HMODULE resources = nullptr) {
   testing_support::MoveCursor(kAway);
   CSelShutdownDlg panel;
   panel.SetActions(actions);
+  if (resources) panel.SetStringModule(resources);
   if (skinPath) panel.skin().Load(skinPath, WindowDpi(nullptr));
   DialogDriver driver([&](int tick) {
     HWND d = FindThreadDialog();
@@ -225,6 +229,33 @@ TEST(DpiPanel, TheBuiltInIconsAreThe150PercentArtNotAnEnlargement) {
       EXPECT_EQ(off, 0) << "of " << opaque << " opaque pixels, these differ from the 150 % art";
     }
   });
+}
+
+TEST(DpiPanel, ALanguageModulesCaptionAndCancelAreIts150PercentPictures) {
+  HMODULE german = ::LoadLibraryA("sombrel_de.dll");
+  ASSERT_NE(german, nullptr);
+  RunPanel(
+      nullptr, kThree,
+      [&](CSelShutdownDlg&, HWND d) {
+        const Pixels shot = testing_support::CaptureWindow(d);
+        const RECT cancel = ChildRect(d, static_cast<int>(kCancel));
+        const struct {
+          const char* name;
+          int id, rows;
+          POINT at;
+        } pictures[] = {{"caption", IDP_CAPTION_150, 1, POINT{0, 0}},
+                        {"Cancel", IDP_CANCEL_150, 3, POINT{cancel.left, cancel.top}}};
+        for (const auto& p : pictures) {
+          SCOPED_TRACE(p.name);
+          const panel_test::PictureLooks own = panel_test::LooksOf(german, p.id, p.rows);
+          const panel_test::PictureLooks english = panel_test::LooksOf(PluginModule(), p.id, p.rows);
+          ASSERT_GT(own.width, 0);
+          EXPECT_EQ(panel_test::Fitting(shot, p.at, own), own.overBlack.size()) << "the German drawing itself";
+          EXPECT_LT(panel_test::Fitting(shot, p.at, english) + 40, english.overBlack.size()) << "not the English";
+        }
+      },
+      3, german);
+  ::FreeLibrary(german);
 }
 
 // ---------------------------------------------------------------- labels

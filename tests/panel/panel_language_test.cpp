@@ -11,13 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "imaging/image.h"
 #include "panel/sel_shutdown_dlg.h"
 #include "panel/panel_fixture.h"
+#include "panel/picture_looks.h"
 #include "power/shutdown_action.h"
 #include "res/resource.h"
 #include "support/dialog_driver.h"
-#include "support/screen.h"
 #include "tooltip/rich_tooltip.h"
 #include "ui/handle.h"
 #include "ui/plugin_module.h"
@@ -137,48 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-using testing_support::Canvas;
-using testing_support::Near;
+using panel_test::Fitting;
+using panel_test::LooksOf;
+using panel_test::PictureLooks;
 using testing_support::Pixels;
-
-// What a picture (its top row of rows) can look like over any ground: each
-// pixel lies between the picture drawn over black and drawn over white,
-// channel by channel; an opaque pixel is its own colour over both.
-struct Looks {
-  int width = 0, height = 0;
-  std::vector<COLORREF> overBlack, overWhite;
-};
-Looks LooksOf(HMODULE module, int id, int rows) {
-  Looks looks;
-  CImage picture(kImageFormatPng);
-  if (!picture.LoadPngResource(module, id)) return looks;
-  looks.width = picture.GetWidth();
-  looks.height = picture.GetHeight() / rows;
-  Canvas black(looks.width, looks.height, RGB(0, 0, 0)), white(looks.width, looks.height, RGB(255, 255, 255));
-  picture.DrawAlpha(black.dc(), 0, 0);
-  picture.DrawAlpha(white.dc(), 0, 0);
-  for (int y = 0; y < looks.height; ++y)
-    for (int x = 0; x < looks.width; ++x) {
-      looks.overBlack.push_back(black.At(x, y));
-      looks.overWhite.push_back(white.At(x, y));
-    }
-  return looks;
-}
-
-bool Between(int value, int low, int high) { return value >= low - 2 && value <= high + 2; }
-
-// How many pixels of the shot, from origin on, the picture could have made.
-size_t Fitting(const Pixels& shot, POINT origin, const Looks& looks) {
-  size_t fitting = 0;
-  for (int y = 0; y < looks.height; ++y)
-    for (int x = 0; x < looks.width; ++x) {
-      const size_t i = static_cast<size_t>(y) * looks.width + x;
-      const COLORREF c = shot.At(origin.x + x, origin.y + y), b = looks.overBlack[i], w = looks.overWhite[i];
-      fitting += Between(GetRValue(c), GetRValue(b), GetRValue(w)) &&
-                 Between(GetGValue(c), GetGValue(b), GetGValue(w)) && Between(GetBValue(c), GetBValue(b), GetBValue(w));
-    }
-  return fitting;
-}
 
 struct PictureCase {
   const char* name;
@@ -238,8 +199,8 @@ TEST_P(PanelPictureTest, CaptionAndCancelComeFromTheModuleThatHasThem) {
   } pictures[] = {{"caption", IDP_CAPTION, 1, POINT{0, 0}}, {"Cancel", IDP_CANCEL, 3, POINT{cancel.left, cancel.top}}};
   for (const Picture& p : pictures) {
     SCOPED_TRACE(p.name);
-    const Looks expected = LooksOf(shows, p.id, p.rows);
-    const Looks unexpected = LooksOf(other, p.id, p.rows);
+    const PictureLooks expected = LooksOf(shows, p.id, p.rows);
+    const PictureLooks unexpected = LooksOf(other, p.id, p.rows);
     ASSERT_GT(expected.width, 0);
     ASSERT_GT(unexpected.width, 0);
     EXPECT_EQ(Fitting(shot, p.at, expected), expected.overBlack.size()) << "every pixel of the expected picture";
