@@ -2,7 +2,10 @@
 // class of our own windows.
 //
 // The object is found from its window through a named window property, set
-// at WM_CREATE from the creation parameter and removed at WM_DESTROY.
+// at WM_CREATE from the creation parameter and removed at WM_DESTROY. Its
+// window procedure finds it through the window's user data, which holds the
+// same object: reading a property asks the window server (tens of
+// microseconds under Wine, several times per repaint), the user data does not.
 // Messages before that, after it, or for a window whose property does not
 // lead back to it go to DefWindowProcA. The object keeps its window until
 // WM_NCDESTROY, the window's last message; then it lets go of it and, when
@@ -42,6 +45,7 @@ class BoundWindow {
     if (!window_) return;
     const HWND window = window_;
     window_ = nullptr;
+    bound_ = false;
     ::RemovePropA(window, T::kPropertyName);
     ::SetWindowLongPtrA(window, GWLP_USERDATA, 0);
     if (!ownedByWindow_ && ::IsWindow(window)) ::DestroyWindow(window);
@@ -79,17 +83,29 @@ class BoundWindow {
     } else if (message == WM_NCDESTROY) {
       return Release(window, wParam, lParam);
     }
-    T* object = FromWindow(window);
+    T* object = Bound(window);
     if (!object) return ::DefWindowProcA(window, message, wParam, lParam);
     if (message == WM_DESTROY) Unbind(window, object);
     return object->HandleMessage(message, wParam, lParam);
   }
 
  private:
+  // The object while bound, from the user data, which only the binding
+  // sets on these windows: null before WM_CREATE and from WM_DESTROY on.
+  static T* Bound(HWND window) {
+    T* object = reinterpret_cast<T*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+    const BoundWindow* self = object;
+    return self && self->bound_ && self->window_ == window ? object : nullptr;
+  }
+
   static bool Bind(HWND window, T* object) {
     BoundWindow* self = object;
     self->window_ = window;
-    if (::SetPropA(window, T::kPropertyName, object)) return true;
+    if (::SetPropA(window, T::kPropertyName, object)) {
+      self->bound_ = true;
+      ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(object));
+      return true;
+    }
     // Without its property the window could never reach the object.
     self->window_ = nullptr;
     if (self->ownedByWindow_) delete object;
@@ -99,6 +115,7 @@ class BoundWindow {
   // The property goes at WM_DESTROY; the window's user data holds the
   // object for its last message, which no one else looks at.
   static void Unbind(HWND window, T* object) {
+    static_cast<BoundWindow*>(object)->bound_ = false;
     ::RemovePropA(window, T::kPropertyName);
     ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(object));
   }
@@ -117,6 +134,7 @@ class BoundWindow {
 
   HWND window_ = nullptr;
   bool ownedByWindow_ = false;
+  bool bound_ = false;  // from WM_CREATE to WM_DESTROY
 };
 
 }  // namespace sombrel
