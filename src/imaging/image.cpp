@@ -42,6 +42,7 @@ bool CImage::LoadPngResource(HMODULE module, int id) {
 int CImage::GetWidth() const { return pixels_ ? pixels_->width : 0; }
 int CImage::GetHeight() const { return pixels_ ? pixels_->height : 0; }
 bool CImage::IsValid() const { return pixels_ != nullptr; }
+bool CImage::IsOpaque() const { return pixels_ && pixels_->opaque; }
 void CImage::Destroy() { pixels_.reset(); }
 
 bool CImage::Crop(int left, int top, int right, int bottom, CImage* dest) const {

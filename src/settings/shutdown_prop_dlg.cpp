@@ -213,9 +213,9 @@ void CShutDownPropDlg::RenderPreview() {
     const KeptPreview& kept = previews_[i];
     if (kept.image.IsValid() && kept.area.cx == area.cx && kept.area.cy == area.cy &&
         lstrcmpiA(kept.path, path) == 0) {
-      if (i > 0 || !shown_.valid()) {
+      if (i > 0) {
         MoveToFront(i);
-        shown_.Create(previews_[0].image);
+        KeepShownReady();
       }
       return;
     }
@@ -229,7 +229,14 @@ void CShutDownPropDlg::RenderPreview() {
   CopyText(front.path, path);
   front.area = area;
   front.image = std::move(made);
-  shown_.Create(front.image);
+  KeepShownReady();
+}
+
+// A preview with see-through pixels is kept premultiplied for its paints;
+// an opaque one (every preview made from a bitmap) is copied as it is.
+void CShutDownPropDlg::KeepShownReady() {
+  shown_.Reset();
+  if (!previews_[0].image.IsOpaque()) shown_.Create(previews_[0].image);
 }
 
 void CShutDownPropDlg::MoveToFront(int index) {
@@ -375,7 +382,7 @@ void CShutDownPropDlg::PaintContent(HDC dc) const {
   RECT area{};
   const CImage& preview = previews_[0].image;
   if (!ControlClientRect(window(), IDC_PREVIEW, &area) || !preview.IsValid()) return;
-  if (shown_.Draw(dc, area.left, area.top)) return;
+  if (shown_.valid() && shown_.Draw(dc, area.left, area.top)) return;
   preview.DrawAlpha(dc, area.left, area.top, -1, -1, nullptr, false);
 }
 

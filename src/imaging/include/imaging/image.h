@@ -39,6 +39,8 @@ class CImage {
   int GetWidth() const;
   int GetHeight() const;
   bool IsValid() const;
+  // No pixel is see-through: a blend of it is a copy.
+  bool IsOpaque() const;
 
   // Copies [left, right) x [top, bottom), counted from the top-left pixel,
   // clamped to the image, alpha included; false when nothing is left, and

@@ -76,6 +76,7 @@ class CShutDownPropDlg : public COstrelDialog {
   CImage MakePreview(const char* path, SIZE area);
   // Moves kept preview `index` to the front, where the shown one is.
   void MoveToFront(int index);
+  void KeepShownReady();
   void InvalidatePreview();
   // The boxes of actions this machine cannot do say so after their text;
   // the dialog grows where their text would not fit.
@@ -87,7 +88,7 @@ class CShutDownPropDlg : public COstrelDialog {
   CGrowArray<Record> skins_;
   // Newest first; [0] is the one shown.
   KeptPreview previews_[kKeptPreviews];
-  CPremultipliedImage shown_;  // previews_[0], ready to blend
+  CPremultipliedImage shown_;  // previews_[0] ready to blend, unless opaque
   char skinPath_[260] = "";
   DWORD actions_ = 0;
   WORD hotKey_ = 0;
