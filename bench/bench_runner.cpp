@@ -35,7 +35,10 @@ Spread SpreadOf(std::vector<double> values) {
 void FormatTime(char* out, size_t size, const Spread& s) {
   const char* unit = "ns";
   double scale = 1;
-  if (s.median >= 1e6) {
+  if (s.median >= 1e9) {
+    unit = "s";
+    scale = 1e-9;
+  } else if (s.median >= 1e6) {
     unit = "ms";
     scale = 1e-6;
   } else if (s.median >= 1e3) {

@@ -6,6 +6,7 @@ namespace bench {
 void RunButtonCases();
 void RunImagingCases();
 void RunPanelCases();
+void RunHugeCases();
 void RunSettingsCases();
 void RunConfirmationCases();
 void RunTooltipCases();

@@ -7,6 +7,7 @@
 
 #include "bench_runner.h"
 #include "cases.h"
+#include "blit_window.h"
 #include "idle_owner.h"
 #include "panel/run_panel.h"
 #include "panel/skin.h"
@@ -51,57 +52,6 @@ void OpenCase(IdleOwner& owner, const std::vector<DWORD>& empty, const char* nam
           SelfTimed([&] { return OpenPanel(owner, skinPath); }),
           SelfTimed([&] { return OpenEmptyDialog(owner, empty, size); }));
 }
-
-// The floor of a repaint: a child window that paints itself with one BitBlt
-// of a kept bitmap, repainted the way a button is (invalidated, updated).
-class BlitWindow {
- public:
-  BlitWindow(HWND parent, int width, int height) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = &BlitWindow::Proc;
-    wc.hInstance = ::GetModuleHandleA(nullptr);
-    wc.lpszClassName = "SombrelBenchBlit";
-    ::RegisterClassA(&wc);
-    sombrel::WindowDc screen(parent);
-    memory_.reset(::CreateCompatibleDC(screen.get()));
-    bitmap_.reset(::CreateCompatibleBitmap(screen.get(), width, height));
-    old_ = ::SelectObject(memory_.get(), bitmap_.get());
-    window_ = ::CreateWindowExA(0, wc.lpszClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, width, height, parent,
-                                nullptr, wc.hInstance, this);
-    ::UpdateWindow(window_);
-  }
-  ~BlitWindow() {
-    if (window_) ::DestroyWindow(window_);
-    ::SelectObject(memory_.get(), old_);
-  }
-  HWND window() const { return window_; }
-  void Repaint() const {
-    ::InvalidateRect(window_, nullptr, TRUE);
-    ::UpdateWindow(window_);
-  }
-
- private:
-  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-      auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-      ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<BlitWindow*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (self && message == WM_PAINT) {
-      sombrel::PaintScope paint(window);
-      RECT client{};
-      ::GetClientRect(window, &client);
-      ::BitBlt(paint.dc(), 0, 0, client.right, client.bottom, self->memory_.get(), 0, 0, SRCCOPY);
-      return 0;
-    }
-    return ::DefWindowProcA(window, message, wParam, lParam);
-  }
-
-  HWND window_ = nullptr;
-  sombrel::UniqueMemoryDc memory_;
-  sombrel::UniqueBitmap bitmap_;
-  HGDIOBJ old_ = nullptr;
-};
 
 // In the open panel: one state change of one button (hot, then normal
 // again on the next call) and the repaint it causes.

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   bench::RunButtonCases();
   bench::RunImagingCases();
   bench::RunPanelCases();
+  bench::RunHugeCases();
   bench::RunSettingsCases();
   bench::RunConfirmationCases();
   bench::RunTooltipCases();
