@@ -6,6 +6,7 @@
 
 #include <windows.h>
 #include <objbase.h>
+#include <shlwapi.h>
 #include <wincodec.h>
 #include <wrl/client.h>
 
@@ -56,7 +57,20 @@ bool SourceHasAlpha(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame) {
   return true;  // unknown: keep whatever alpha the converter produced
 }
 
-std::unique_ptr<PixelBuffer> DecodeFrame(IWICImagingFactory* factory, IWICBitmapDecoder* decoder) {
+// The factory, made only when a decode needs one: a PNG with alpha, which
+// every picture of the plug-in is, never does.
+class LazyFactory {
+ public:
+  IWICImagingFactory* Get() {
+    if (!factory_) factory_ = ImagingFactory();
+    return factory_.Get();
+  }
+
+ private:
+  ComPtr<IWICImagingFactory> factory_;
+};
+
+std::unique_ptr<PixelBuffer> DecodeFrame(LazyFactory& factory, IWICBitmapDecoder* decoder) {
   ComPtr<IWICBitmapFrameDecode> frame = PickFrame(decoder);
   UINT w = 0, h = 0;
   if (!frame || FAILED(frame->GetSize(&w, &h))) return nullptr;
@@ -75,13 +89,13 @@ std::unique_ptr<PixelBuffer> DecodeFrame(IWICImagingFactory* factory, IWICBitmap
     return pixels;
   }
   ComPtr<IWICFormatConverter> converter;
-  if (FAILED(factory->CreateFormatConverter(&converter)) ||
+  if (!factory.Get() || FAILED(factory.Get()->CreateFormatConverter(&converter)) ||
       FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr,
                                    0.0, WICBitmapPaletteTypeCustom)) ||
       FAILED(converter->CopyPixels(nullptr, static_cast<UINT>(pixels->stride()), static_cast<UINT>(pixels->size()),
                                    pixels->bgra.get())))
     return nullptr;
-  pixels->hasAlpha = SourceHasAlpha(factory, frame.Get());
+  pixels->hasAlpha = SourceHasAlpha(factory.Get(), frame.Get());
   pixels->MarkOpacity();
   return pixels;
 }
@@ -107,13 +121,13 @@ ComPtr<IWICBitmapDecoder> NewPngDecoder() {
   return decoder;
 }
 
-ComPtr<IWICBitmapDecoder> DecoderFor(IWICImagingFactory* factory, IStream* stream, bool png) {
+ComPtr<IWICBitmapDecoder> DecoderFor(LazyFactory& factory, IStream* stream, bool png) {
   ComPtr<IWICBitmapDecoder> decoder = png ? NewPngDecoder() : nullptr;
   if (decoder && SUCCEEDED(decoder->Initialize(stream, WICDecodeMetadataCacheOnDemand))) return decoder;
   decoder.Reset();
   const LARGE_INTEGER start{};
-  if (FAILED(stream->Seek(start, STREAM_SEEK_SET, nullptr)) ||
-      FAILED(factory->CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand, &decoder)))
+  if (FAILED(stream->Seek(start, STREAM_SEEK_SET, nullptr)) || !factory.Get() ||
+      FAILED(factory.Get()->CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand, &decoder)))
     return nullptr;
   return decoder;
 }
@@ -158,9 +172,9 @@ std::unique_ptr<PixelBuffer> DecodeImageFile(const char* path) {
   ::InterlockedIncrement(&g_decodes);
   ComApartment apartment;
   if (!apartment.usable()) return nullptr;
-  ComPtr<IWICImagingFactory> factory = ImagingFactory();
+  LazyFactory factory;
   ComPtr<IWICStream> stream;
-  if (!factory || FAILED(factory->CreateStream(&stream)) ||
+  if (!factory.Get() || FAILED(factory.Get()->CreateStream(&stream)) ||
       FAILED(stream->InitializeFromFilename(wide.get(), GENERIC_READ)))
     return nullptr;
   BYTE head[8] = {};
@@ -168,8 +182,8 @@ std::unique_ptr<PixelBuffer> DecodeImageFile(const char* path) {
   const bool png = SUCCEEDED(stream->Read(head, sizeof(head), &read)) && StartsLikePng(head, read);
   const LARGE_INTEGER start{};
   if (FAILED(stream->Seek(start, STREAM_SEEK_SET, nullptr))) return nullptr;
-  ComPtr<IWICBitmapDecoder> decoder = DecoderFor(factory.Get(), stream.Get(), png);
-  return decoder ? DecodeFrame(factory.Get(), decoder.Get()) : nullptr;
+  ComPtr<IWICBitmapDecoder> decoder = DecoderFor(factory, stream.Get(), png);
+  return decoder ? DecodeFrame(factory, decoder.Get()) : nullptr;
 }
 
 std::unique_ptr<PixelBuffer> DecodeImageMemory(const void* data, size_t size) {
@@ -177,15 +191,13 @@ std::unique_ptr<PixelBuffer> DecodeImageMemory(const void* data, size_t size) {
   ::InterlockedIncrement(&g_decodes);
   ComApartment apartment;
   if (!apartment.usable()) return nullptr;
-  ComPtr<IWICImagingFactory> factory = ImagingFactory();
-  ComPtr<IWICStream> stream;
-  ComPtr<IWICBitmapDecoder> decoder;
-  // The stream only reads: resource memory is never written through it.
-  if (!factory || FAILED(factory->CreateStream(&stream)) ||
-      FAILED(stream->InitializeFromMemory(static_cast<BYTE*>(const_cast<void*>(data)), static_cast<DWORD>(size))))
-    return nullptr;
-  decoder = DecoderFor(factory.Get(), stream.Get(), StartsLikePng(data, size));
-  return decoder ? DecodeFrame(factory.Get(), decoder.Get()) : nullptr;
+  LazyFactory factory;
+  // A stream over its own copy of the bytes, which needs no factory.
+  ComPtr<IStream> stream;
+  stream.Attach(::SHCreateMemStream(static_cast<const BYTE*>(data), static_cast<UINT>(size)));
+  if (!stream) return nullptr;
+  ComPtr<IWICBitmapDecoder> decoder = DecoderFor(factory, stream.Get(), StartsLikePng(data, size));
+  return decoder ? DecodeFrame(factory, decoder.Get()) : nullptr;
 }
 
 long DecodedImageCount() { return ::InterlockedCompareExchange(&g_decodes, 0, 0); }
