@@ -193,8 +193,11 @@ std::unique_ptr<PixelBuffer> DecodeImageMemory(const void* data, size_t size) {
   if (!apartment.usable()) return nullptr;
   LazyFactory factory;
   // A stream over its own copy of the bytes, which needs no factory.
+  // The stream's first reference is handed over by address, not Attach:
+  // MinGW's Attach adds a reference of its own, which would keep the stream
+  // and its copy of the bytes for ever.
   ComPtr<IStream> stream;
-  stream.Attach(::SHCreateMemStream(static_cast<const BYTE*>(data), static_cast<UINT>(size)));
+  *stream.GetAddressOf() = ::SHCreateMemStream(static_cast<const BYTE*>(data), static_cast<UINT>(size));
   if (!stream) return nullptr;
   ComPtr<IWICBitmapDecoder> decoder = DecoderFor(factory, stream.Get(), StartsLikePng(data, size));
   return decoder ? DecodeFrame(factory, decoder.Get()) : nullptr;

@@ -7,30 +7,16 @@
 
 #include "qel/qel_button.h"
 #include "support/dialog_driver.h"
+#include "support/heap.h"
 #include "support/process.h"
 
 using testing_support::BesideExe;
+using testing_support::HeapBytesInUse;
 
 namespace {
 
 using GetClassObjectFn = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
 using CanUnloadNowFn = HRESULT(STDAPICALLTYPE*)();
-
-// Bytes in use in all of the process's heaps (the C runtime's among them).
-SIZE_T HeapBytesInUse() {
-  HANDLE heaps[256];
-  const DWORD count = ::GetProcessHeaps(256, heaps);
-  SIZE_T total = 0;
-  for (DWORD i = 0; i < count && i < 256; ++i) {
-    if (!::HeapLock(heaps[i])) continue;
-    PROCESS_HEAP_ENTRY entry{};
-    while (::HeapWalk(heaps[i], &entry)) {
-      if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) total += entry.cbData;
-    }
-    ::HeapUnlock(heaps[i]);
-  }
-  return total;
-}
 
 // One load: a button made, optionally its settings opened and cancelled
 // (which paints the hot-key control), released, and the library unloaded.

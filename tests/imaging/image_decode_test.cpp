@@ -14,6 +14,8 @@
 #include "imaging/imaging_scope.h"
 #include "imaging/wic_decoder.h"
 #include "imaging/image_test_util.h"
+#include "res/resource.h"
+#include "support/heap.h"
 
 using imaging_test::Fixture;
 using imaging_test::NearArgb;
@@ -200,6 +202,22 @@ struct BadCase {
   const char* name;
   std::vector<uint8_t> bytes;
 };
+
+// Each decode from memory makes a stream over a copy of the bytes; all of it
+// must go with the decode, or every panel opening keeps its pictures twice.
+TEST(ImageResource, DecodingFromMemoryLeavesNothingBehind) {
+  HMODULE module = ::GetModuleHandleA(nullptr);
+  HRSRC found = ::FindResourceA(module, MAKEINTRESOURCEA(IDP_BACKGROUND), "PNG");
+  ASSERT_NE(found, nullptr);
+  const void* data = ::LockResource(::LoadResource(module, found));
+  const DWORD size = ::SizeofResource(module, found);
+  ASSERT_TRUE(data && size > 1000);
+  for (int i = 0; i < 3; ++i) ASSERT_NE(sombrel::DecodeImageMemory(data, size), nullptr);
+  const SIZE_T before = testing_support::HeapBytesInUse();
+  for (int i = 0; i < 100; ++i) ASSERT_NE(sombrel::DecodeImageMemory(data, size), nullptr);
+  const SIZE_T after = testing_support::HeapBytesInUse();
+  EXPECT_LT(after > before ? after - before : 0, size * 10) << "about the picture's bytes stay behind per decode";
+}
 
 TEST(ImageBadData, GivesAnInvalidImage) {
   const BadCase cases[] = {

@@ -108,7 +108,9 @@ TEST_P(SmoothScaler, EnlargingBlendsAnEdgeAndKeepsItsSides) {
   for (int x = 0; x < 6; ++x) {
     const int v = At(*out, x, 0)[1];
     if (v > 16 && v < 239) ++between;
-    if (x > 0) EXPECT_GE(v + 2, At(*out, x - 1, 0)[1]) << "rises monotonically at " << x;
+    if (x > 0) {
+      EXPECT_GE(v + 2, At(*out, x - 1, 0)[1]) << "rises monotonically at " << x;
+    }
   }
   EXPECT_GE(between, 1);
 }
