@@ -28,8 +28,9 @@ void CSelShutdownDlg::OnInitDialog() {
   // A panel opened again (or a second WM_INITDIALOG) starts a fresh tooltip.
   toolTip_.reset(new (std::nothrow) CRichToolTip(stringModule_));
   if (toolTip_) {
-    // Without its window the tips never show; the object stays harmless.
-    toolTip_->Create(window(), 1);
+    // Its window comes with the first tip; without one the tips never
+    // show, and the object stays harmless.
+    toolTip_->CreateWhenNeeded(window(), 1);
     toolTip_->SetNotifyWindow(false);
     toolTip_->SetTrackingFlags(CRichToolTip::kTrackSticky);
     toolTip_->SetPlacement(kTipAboveRight);

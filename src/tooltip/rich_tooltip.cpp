@@ -100,14 +100,30 @@ CRichToolTip::CRichToolTip(HMODULE resourceModule) {
 int CRichToolTip::Create(HWND parent, int balloon) {
   // A second Create replaces the window rather than leaking the first.
   DestroyOwnWindow();
+  windowWanted_ = false;
   parentWindow_ = parent;
+  if (!MakeWindow()) return 0;
+  TakeBaseSettings(balloon);
+  return 1;
+}
+
+void CRichToolTip::CreateWhenNeeded(HWND parent, int balloon) {
+  DestroyOwnWindow();
+  parentWindow_ = parent;
+  TakeBaseSettings(balloon);
+  windowWanted_ = true;
+}
+
+bool CRichToolTip::MakeWindow() {
   HWND window = ::CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr,
                                   nullptr, markup_.resourceModule, this);
-  if (!window) return 0;
+  return window != nullptr;
+}
+
+void CRichToolTip::TakeBaseSettings(int balloon) {
   markup_.baseFont = StatusFont();
   const int* metrics = balloon ? kBalloonMetrics : kRectangleMetrics;
   for (int i = 0; i < kMetricCount; ++i) metrics_[i] = metrics[i];
-  return 1;
 }
 
 // The window goes last, with the binding (BoundWindow).
@@ -291,6 +307,12 @@ void CRichToolTip::ScheduleTip(int index) {
   // tool's own tracking.
   ResolveCurrent();
   pendingTool_ = index;
+  // The first tip that waits for its delay makes the window it opens in;
+  // one attempt only, so that a failure costs one call.
+  if (!window() && windowWanted_) {
+    windowWanted_ = false;
+    MakeWindow();
+  }
   if (window()) ::SetTimer(window(), kInitialTimer, static_cast<UINT>(initialDelay_ > 0 ? initialDelay_ : 0), nullptr);
 }
 

@@ -100,7 +100,8 @@ DialogDriver::Step RestOnTurnOff(CSelShutdownDlg& panel, Observed& seen,
       HWND turnOff = ::GetDlgItem(d, static_cast<int>(kTurnOff));
       auto* button = static_cast<CPngButton*>(::GetPropA(turnOff, "qelpngbtn_this"));
       const int index = tip->FindTip(turnOff, nullptr);
-      seen.configured = tip->window() && tip->parentWindow() == d && tip->notifyWindow() == nullptr &&
+      // The tip's window is made when the first tip is due, not with the panel.
+      seen.configured = !tip->window() && tip->parentWindow() == d && tip->notifyWindow() == nullptr &&
                         tip->defaultStyles() == 0x105 && tip->defaultTracking() == 4 && tip->defaultPlacement() == 1 &&
                         tip->initialDelay() == 500 && tip->autopopDelay() == 10000 && tip->maxTextWidth() == 300 &&
                         tip->metric(CRichToolTip::kCornerWidth) == 16 && button && button->toolTip() == tip &&

@@ -76,6 +76,10 @@ class CRichToolTip : public BoundWindow<CRichToolTip> {
   // 1 when the popup window exists; balloon nonzero chooses the balloon
   // metrics, zero the rectangle ones.
   virtual int Create(HWND parent, int balloon);
+  // As Create, but the window is made when a tip is first scheduled: making
+  // a top-level window costs more than laying out a whole panel, and most
+  // panels close before any tip is due.
+  void CreateWhenNeeded(HWND parent, int balloon);
   virtual ~CRichToolTip();
   CRichToolTip(const CRichToolTip&) = delete;
   CRichToolTip& operator=(const CRichToolTip&) = delete;
@@ -158,6 +162,9 @@ class CRichToolTip : public BoundWindow<CRichToolTip> {
   ToolRecord* EditedTool(int index, uint32_t maskBit);
   void ResolveCurrent();
 
+  bool MakeWindow();
+  void TakeBaseSettings(int balloon);
+
   // The display (tip_display.cpp).
   void OpenTip(POINT anchor);
   SIZE MeasureTip();
@@ -173,6 +180,7 @@ class CRichToolTip : public BoundWindow<CRichToolTip> {
   CGrowArray<ToolRecord> tools_;
   HWND notifyWindow_ = nullptr;
   HWND parentWindow_ = nullptr;
+  bool windowWanted_ = false;  // CreateWhenNeeded: made at the first tip
   int placement_ = 0;
   int pendingTool_ = -1;
   int shownTool_ = -1;
