@@ -23,6 +23,8 @@ constexpr char kToolTipClass[] = "QEL_RICHTOOLTIP";
 }  // namespace
 
 CPngButton::CPngButton() {
+  // Registered with a panel's first button; the others load no cursor.
+  if (IsWindowClassRecorded(PluginModule(), kClassName)) return;
   WNDCLASSA wc{};
   wc.style = CS_HREDRAW | CS_VREDRAW;
   wc.lpfnWndProc = &CPngButton::WindowProc;

@@ -58,6 +58,14 @@ bool RegisterWindowClassOnce(const WNDCLASSA& wc) {
   return true;
 }
 
+bool IsWindowClassRecorded(HINSTANCE instance, const char* name) {
+  if (!name) return false;
+  for (int i = 0; i < g_count; ++i) {
+    if (g_classes[i].instance == instance && ::lstrcmpiA(g_classes[i].name, name) == 0) return true;
+  }
+  return false;
+}
+
 void UnregisterWindowClassesOf(HINSTANCE instance) {
   for (int i = g_count - 1; i >= 0; --i) {
     if (g_classes[i].instance == instance) Remove(i);

@@ -9,6 +9,11 @@ namespace sombrel {
 // meet a class whose procedure points into the unloaded image.
 bool RegisterWindowClassOnce(const WNDCLASSA& wc);
 
+// Whether RegisterWindowClassOnce registered that class for that instance
+// and it is still registered: a question with no call to the system, for
+// classes whose registration costs work of its own (a cursor to load).
+bool IsWindowClassRecorded(HINSTANCE instance, const char* name);
+
 // Unregisters the recorded classes of one instance that no window uses any
 // more, and forgets them: for a resource module no longer needed. Whoever
 // needs one of them again registers it again.
