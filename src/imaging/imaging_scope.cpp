@@ -22,10 +22,6 @@ CImagingScope::CImagingScope() : outer_(t_current) {
     ownsApartment_ = SUCCEEDED(hr);
     if (!ownsApartment_) return;  // no COM here: decodes try on their own
   }
-  Microsoft::WRL::ComPtr<IWICImagingFactory> factory;
-  if (SUCCEEDED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                   IID_PPV_ARGS(&factory))))
-    factory_ = std::move(factory);
   ::CoGetClassObject(CLSID_WICPngDecoder, CLSCTX_INPROC_SERVER, nullptr, IID_PPV_ARGS(&pngDecoders_));
   t_current = this;
 }
@@ -50,6 +46,18 @@ CImagingScope::~CImagingScope() {
 }
 
 CImagingScope* CImagingScope::Current() { return t_current; }
+
+IUnknown* CImagingScope::factory() {
+  // Made at the first decode that needs one: the plug-in's own pictures
+  // (PNGs with alpha) never do, and making it costs more than decoding one.
+  if (!factoryTried_) {
+    factoryTried_ = true;
+    Microsoft::WRL::ComPtr<IWICImagingFactory> made;
+    if (SUCCEEDED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&made))))
+      factory_ = std::move(made);
+  }
+  return factory_.Get();
+}
 
 HDC CImagingScope::Scratch(int width, int height, uint8_t** bits, ptrdiff_t* stride) {
   if (width <= 0 || height <= 0) return nullptr;

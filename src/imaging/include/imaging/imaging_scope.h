@@ -26,8 +26,9 @@ class CImagingScope {
 
   // The innermost scope of the calling thread, or null.
   static CImagingScope* Current();
-  // Null when no factory could be made; decodes then make their own.
-  IUnknown* factory() const { return factory_.Get(); }
+  // Made at the first call. Null when no factory could be made; decodes
+  // then make their own.
+  IUnknown* factory();
   // The PNG decoder's class object, or null.
   IClassFactory* pngDecoders() const { return pngDecoders_.Get(); }
   // A 32-bit top-down DIB section of at least width x height in a memory
@@ -39,6 +40,7 @@ class CImagingScope {
   MemoryBitmap scratch_;
   uint8_t* scratchBits_ = nullptr;
   bool ownsApartment_ = false;
+  bool factoryTried_ = false;
   Microsoft::WRL::ComPtr<IUnknown> factory_;  // an IWICImagingFactory
   Microsoft::WRL::ComPtr<IClassFactory> pngDecoders_;
   CImagingScope* outer_ = nullptr;
