@@ -1,0 +1,71 @@
+#include "imaging/parallel_work.h"
+
+#include "imaging/imaging_scope.h"
+
+namespace sombrel {
+namespace {
+
+// More helpers than this cost more to start (an apartment and a decoder's
+// class object each) than a skin's few pictures save.
+constexpr LONG kMaxHelpers = 3;
+
+LONG Processors() {
+  SYSTEM_INFO info{};
+  ::GetSystemInfo(&info);
+  return info.dwNumberOfProcessors > 0 ? static_cast<LONG>(info.dwNumberOfProcessors) : 1;
+}
+
+}  // namespace
+
+bool CParallelWork::AddJob(JobFunction function, void* context) {
+  if (count_ >= kMaxJobs) return false;
+  jobs_[count_++] = Entry{function, context};
+  return true;
+}
+
+void CParallelWork::TakeShare() {
+  for (;;) {
+    const LONG index = ::InterlockedIncrement(&next_) - 1;
+    if (index >= count_) return;
+    jobs_[index].function(jobs_[index].context);
+  }
+}
+
+void CALLBACK CParallelWork::PoolThread(PTP_CALLBACK_INSTANCE, void* context, PTP_WORK) {
+  auto* self = static_cast<CParallelWork*>(context);
+  // Started after the others took everything: no scope to make.
+  if (::InterlockedCompareExchange(&self->next_, 0, 0) >= self->count_) return;
+  CImagingScope scope;
+  self->TakeShare();
+}
+
+void CParallelWork::Begin(bool callerShares) {
+  if (work_ || count_ == 0) return;
+  LONG helpers = callerShares ? count_ - 1 : count_;
+  const LONG spare = Processors() - 1;
+  if (helpers > spare) helpers = spare;
+  if (helpers > kMaxHelpers) helpers = kMaxHelpers;
+  if (helpers <= 0) return;
+  work_ = ::CreateThreadpoolWork(&CParallelWork::PoolThread, this, nullptr);
+  for (LONG i = 0; work_ && i < helpers; ++i) ::SubmitThreadpoolWork(work_);
+}
+
+void CParallelWork::Run() {
+  Begin(true);
+  Wait();
+}
+
+void CParallelWork::Wait() {
+  TakeShare();
+  if (work_) {
+    // Helpers that have not started by now would find nothing to do and are
+    // cancelled; the wait covers the ones still running a job.
+    ::WaitForThreadpoolWorkCallbacks(work_, TRUE);
+    ::CloseThreadpoolWork(work_);
+    work_ = nullptr;
+  }
+  count_ = 0;
+  next_ = 0;
+}
+
+}  // namespace sombrel
