@@ -14,7 +14,8 @@ bool RunPanel(HWND owner, HMODULE resourceModule, DWORD actions, const char* ski
   panel.SetActions(actions);
   // At the owner's DPI, which the panel shares unless the host is aware of
   // each monitor's and the panel opens on another; it then loads again.
-  panel.skin().Load(skinPath && skinPath[0] ? skinPath : nullptr, WindowDpi(owner));
+  // A file skin's pictures decode while the panel's window is made.
+  panel.skin().StartLoading(skinPath && skinPath[0] ? skinPath : nullptr, WindowDpi(owner));
   if (panel.DoModal(owner, resourceModule) != IDOK) return false;
   // Taken whatever it holds: Enter on the Cancel button gives Cancel itself.
   if (chosen) *chosen = panel.actions();

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "imaging/parallel_work.h"
+#include "panel/ini_section.h"
 #include "power/shutdown_action.h"
 #include "res/resource.h"
 #include "ui/plugin_module.h"
@@ -47,11 +49,6 @@ void RemoveFilePart(char* path) {
     if (*p == '\\' || *p == '/') end = p + 1;
   }
   *end = '\0';
-}
-
-void ReadValue(const char* file, const char* section, const char* key, char (&value)[kPathSize]) {
-  value[0] = '\0';
-  ::GetPrivateProfileStringA(section, key, "", value, kPathSize, file);
 }
 
 bool JoinPath(char (&path)[kPathSize], const char* folder, const char* fileName) {
@@ -171,6 +168,29 @@ BuiltInRow PlaceBuiltInRow(SIZE background, int cellWidth, int cellHeight, int c
 const ArtIds CSkin::kCaptionArt{IDP_CAPTION, IDP_CAPTION_150, IDP_CAPTION_200};
 const ArtIds CSkin::kLogoArt{IDP_LOGO, IDP_LOGO_150, IDP_LOGO_200};
 
+// A file skin whose pictures are being decoded: what its buttons need once
+// they are, and the work that decodes them.
+struct CSkin::PendingFileSkin {
+  struct Picture {
+    const char* folder;
+    UINT dpi;
+    int rows;
+    CImage* image;
+    char fileName[kPathSize];
+    bool loaded;
+    void operator()() { loaded = image && LoadSkinPicture(folder, fileName, dpi, rows, image); }
+  };
+  char name[kPathSize] = "";
+  char folder[kPathSize] = "";
+  UINT dpi = kBaseDpi;
+  Picture background{};
+  Picture pictures[kPanelButtonCount]{};
+  char points[kPanelButtonCount][kPathSize]{};
+  std::unique_ptr<CImage> made[kPanelButtonCount];
+  // Last, so that it is the first to go: it waits for the decodes.
+  CParallelWork work;
+};
+
 CSkin::CSkin() : background_(kImageFormatPng) {}
 
 CSkin::~CSkin() {
@@ -179,6 +199,11 @@ CSkin::~CSkin() {
 }
 
 void CSkin::Load(const char* name, UINT dpi) {
+  StartLoading(name, dpi);
+  FinishLoading();
+}
+
+void CSkin::StartLoading(const char* name, UINT dpi) {
   if (!name) {
     ResetToBuiltIn();
     return;
@@ -187,13 +212,11 @@ void CSkin::Load(const char* name, UINT dpi) {
   char kept[MAX_PATH];
   CopyText(kept, name);
   Clear();
-  if (!LoadFileSkin(kept, dpi)) {
-    ResetToBuiltIn();
-    return;
-  }
-  isBuiltIn_ = false;
-  dpi_ = dpi;
-  CopyText(name_, kept);
+  if (!BeginFileSkin(kept, dpi)) ResetToBuiltIn();
+}
+
+void CSkin::FinishLoading() {
+  if (pending_ && !FinishFileSkin()) ResetToBuiltIn();
 }
 
 bool SkinsFolder(char (&folder)[MAX_PATH]) {
@@ -210,30 +233,60 @@ bool SkinsFolder(char (&folder)[MAX_PATH]) {
   return false;
 }
 
-bool CSkin::LoadFileSkin(const char* name, UINT dpi) {
+bool CSkin::BeginFileSkin(const char* name, UINT dpi) {
+  std::unique_ptr<PendingFileSkin> pending(new (std::nothrow) PendingFileSkin());
+  if (!pending) return false;
   char file[kPathSize] = "";
   if (!SkinsFolder(file) || !AppendPath(file, name)) return false;
-  char folder[kPathSize];
-  CopyText(folder, file);
-  RemoveFilePart(folder);
+  CopyText(pending->name, name);
+  CopyText(pending->folder, file);
+  RemoveFilePart(pending->folder);
+  pending->dpi = dpi;
+  const CIniSection images(file, "images");
+  const CIniSection points(file, "points");
 
-  char value[kPathSize];
-  ReadValue(file, "images", "BackGround", value);
-  if (!value[0] || !LoadSkinPicture(folder, value, dpi, 1, &background_)) return false;
-
+  PendingFileSkin::Picture& background = pending->background;
+  background = PendingFileSkin::Picture{pending->folder, dpi, 1, &background_, "", false};
+  images.Value("BackGround", background.fileName);
+  if (!background.fileName[0]) return false;
+  pending->work.Add(background);
+  int index = 0;
   for (const ActionRow& key : kSkinFileOrder) {
-    ReadValue(file, "images", key.skinKey, value);
-    if (!value[0]) continue;
-    std::unique_ptr<CImage> image = NewImage();
-    if (!image || !LoadSkinPicture(folder, value, dpi, kStripRows, image.get())) continue;
+    if (index >= kPanelButtonCount) break;
+    PendingFileSkin::Picture& picture = pending->pictures[index];
+    picture = PendingFileSkin::Picture{pending->folder, dpi, kStripRows, nullptr, "", false};
+    images.Value(key.skinKey, picture.fileName);
+    if (picture.fileName[0]) {
+      points.Value(key.skinKey, pending->points[index]);
+      pending->made[index] = NewImage();
+      picture.image = pending->made[index].get();
+      if (!pending->work.Add(picture)) picture();
+    }
+    ++index;
+  }
+  pending->work.Start();
+  pending_ = std::move(pending);
+  return true;
+}
+
+bool CSkin::FinishFileSkin() {
+  std::unique_ptr<PendingFileSkin> pending = std::move(pending_);
+  if (!pending) return false;
+  pending->work.Wait();
+  if (!pending->background.loaded) return false;
+  int index = 0;
+  for (const ActionRow& key : kSkinFileOrder) {
+    if (index >= kPanelButtonCount) break;
+    const int at = index++;
+    if (!pending->pictures[at].loaded) continue;
     SkinButton* button = NextFreeButton();
     if (!button) break;
-    ReadValue(file, "points", key.skinKey, value);
     int x = 0, y = 0;
-    ParsePoint(value, &x, &y);
+    ParsePoint(pending->points[at], &x, &y);
     // Points are 96-DPI pixels, like the pictures.
-    x = ScaleToDpi(x, dpi);
-    y = ScaleToDpi(y, dpi);
+    x = ScaleToDpi(x, pending->dpi);
+    y = ScaleToDpi(y, pending->dpi);
+    std::unique_ptr<CImage>& image = pending->made[at];
     button->action = key.flag;
     button->rect.left = x;
     button->rect.top = y;
@@ -241,6 +294,9 @@ bool CSkin::LoadFileSkin(const char* name, UINT dpi) {
     button->rect.bottom = SaturatedAdd(y, image->GetHeight() / kStripRows);
     button->image = std::move(image);
   }
+  isBuiltIn_ = false;
+  dpi_ = pending->dpi;
+  CopyText(name_, pending->name);
   return true;
 }
 
@@ -251,6 +307,9 @@ void CSkin::ResetToBuiltIn() {
 }
 
 void CSkin::Clear() {
+  // A load under way is dropped once its decodes are over: they write into
+  // this skin.
+  pending_.reset();
   for (SkinButton& button : buttons_) button = SkinButton{};
   if (background_.IsValid()) background_.Destroy();
   caption_.Destroy();
@@ -281,6 +340,7 @@ bool CSkin::GetButtonRect(DWORD action, RECT* rect) const {
 }
 
 void CSkin::Layout(HDC dc, HMODULE stringModule, DWORD actions, SIZE* size, UINT dpi) {
+  FinishLoading();
   // Loaded for another DPI (the owner's, before the panel had a window of
   // its own): loaded again for this one. Should that fail, the built-in
   // skin is laid out instead.
@@ -292,18 +352,37 @@ void CSkin::Layout(HDC dc, HMODULE stringModule, DWORD actions, SIZE* size, UINT
   Clear();
   stringModule_ = stringModule;
   dpi_ = dpi;
-  LayoutBuiltIn(dc, actions, size);
-  // Drawn with every background, kept decoded from here on.
-  LoadWordedArt(stringModule_, kCaptionArt, dpi_, &caption_);
-  LoadArt(PluginModule(), kLogoArt, dpi_, &logo_);
+  // Every picture of the built-in skin is decoded at once. The caption and
+  // logo are drawn with every background and kept decoded from here on.
+  const HMODULE words = stringModule_;
+  CImage sheet(kImageFormatPng);
+  std::unique_ptr<CImage> cancel = NewImage();
+  auto loadBackground = [this, dpi] {
+    LoadArt(PluginModule(), ArtIds{IDP_BACKGROUND, IDP_BACKGROUND_150, IDP_BACKGROUND_200}, dpi, &background_);
+  };
+  auto loadSheet = [&sheet, dpi] {
+    LoadArt(PluginModule(), ArtIds{IDP_ICON_SHEET, IDP_ICON_SHEET_150, IDP_ICON_SHEET_200}, dpi, &sheet,
+            kSheetColumns, kStripRows);
+  };
+  auto loadCancel = [&cancel, words, dpi] {
+    if (cancel && !LoadWordedArt(words, ArtIds{IDP_CANCEL, IDP_CANCEL_150, IDP_CANCEL_200}, dpi, cancel.get(),
+                                 kStripRows))
+      cancel->Destroy();
+  };
+  auto loadCaption = [this, words, dpi] { LoadWordedArt(words, kCaptionArt, dpi, &caption_); };
+  auto loadLogo = [this, dpi] { LoadArt(PluginModule(), kLogoArt, dpi, &logo_); };
+  CParallelWork work;
+  work.Add(loadBackground);
+  work.Add(loadSheet);
+  work.Add(loadCancel);
+  work.Add(loadCaption);
+  work.Add(loadLogo);
+  work.Run();
+  LayoutBuiltIn(dc, actions, size, sheet, std::move(cancel));
 }
 
-void CSkin::LayoutBuiltIn(HDC dc, DWORD actions, SIZE* size) {
-  LoadArt(PluginModule(), ArtIds{IDP_BACKGROUND, IDP_BACKGROUND_150, IDP_BACKGROUND_200}, dpi_, &background_);
+void CSkin::LayoutBuiltIn(HDC dc, DWORD actions, SIZE* size, const CImage& sheet, std::unique_ptr<CImage> cancel) {
   const SIZE backgroundSize{background_.GetWidth(), background_.GetHeight()};
-  CImage sheet(kImageFormatPng);
-  LoadArt(PluginModule(), ArtIds{IDP_ICON_SHEET, IDP_ICON_SHEET_150, IDP_ICON_SHEET_200}, dpi_, &sheet,
-          kSheetColumns, kStripRows);
   const int iconWidth = sheet.GetWidth() / kSheetColumns;
   const int iconHeight = sheet.GetHeight() / kStripRows;
 
@@ -349,10 +428,8 @@ void CSkin::LayoutBuiltIn(HDC dc, DWORD actions, SIZE* size) {
     x += cellWidth + ScaleToDpi(kCellGap, dpi_);
   }
 
-  std::unique_ptr<CImage> cancel = NewImage();
   SkinButton* button = NextFreeButton();
-  if (cancel && button &&
-      LoadWordedArt(stringModule_, ArtIds{IDP_CANCEL, IDP_CANCEL_150, IDP_CANCEL_200}, dpi_, cancel.get(), kStripRows)) {
+  if (cancel && button && cancel->IsValid()) {
     const int rowHeight = cancel->GetHeight() / kStripRows;
     const int margin = ScaleToDpi(kCancelMargin, dpi_);
     button->action = kCancel;

@@ -2,6 +2,7 @@
 
 #include "imaging/dpi_art.h"
 #include "imaging/image.h"
+#include "imaging/parallel_work.h"
 #include "power/shutdown_action.h"
 #include "res/resource.h"
 #include "ui/control_rect.h"
@@ -18,9 +19,16 @@ CAskShutdownDlg::~CAskShutdownDlg() = default;
 void CAskShutdownDlg::OnInitDialog() {
   // Pictures always come from the plug-in itself, whatever the string
   // module; the template grew with its font at this DPI, the picture with it.
-  if (!picture_.IsValid() &&
-      LoadArt(PluginModule(), {IDP_CONFIRM, IDP_CONFIRM_150, IDP_CONFIRM_200}, WindowDpi(window()), &picture_))
-    blendable_.Create(picture_);
+  // The picture decoded meanwhile is taken when it is for this DPI.
+  pictureWork_.Wait();
+  const UINT dpi = WindowDpi(window());
+  if (!blendable_.valid()) {
+    if (!picture_.IsValid() || pictureDpi_ != dpi) {
+      PictureLoad{&picture_, dpi}();
+      pictureDpi_ = dpi;
+    }
+    if (picture_.IsValid()) blendable_.Create(picture_);
+  }
   // For a set of several actions the question order decides.
   for (const ActionRow& row : kQuestionOrder) {
     if (actions_ & row.flag) {
@@ -30,6 +38,19 @@ void CAskShutdownDlg::OnInitDialog() {
     }
   }
   // No action: the template's text stays.
+}
+
+void CAskShutdownDlg::PictureLoad::operator()() const {
+  LoadArt(PluginModule(), {IDP_CONFIRM, IDP_CONFIRM_150, IDP_CONFIRM_200}, dpi, picture);
+}
+
+void CAskShutdownDlg::StartLoadingPicture(UINT dpi) {
+  pictureWork_.Wait();
+  picture_.Destroy();
+  blendable_.Reset();
+  pictureLoad_ = PictureLoad{&picture_, dpi};
+  pictureDpi_ = dpi;
+  if (pictureWork_.Add(pictureLoad_)) pictureWork_.Start();
 }
 
 void CAskShutdownDlg::OnPaint() {
@@ -49,6 +70,7 @@ bool RunConfirmation(HWND owner, HMODULE resourceModule, DWORD actions) {
   CAskShutdownDlg dialog;
   dialog.SetStringModule(resourceModule);
   dialog.SetActions(actions);
+  dialog.StartLoadingPicture(WindowDpi(owner));
   return dialog.DoModal(owner, resourceModule) == IDOK;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "panel/panel_fixture.h"
+#include "panel/ini_section.h"
 #include "panel/skin.h"
 #include "power/shutdown_action.h"
 #include "support/screen.h"
@@ -220,3 +221,110 @@ TEST(FileSkin, AnImagePathTooLongIsRefusedNotCut) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- reading the description
+
+namespace skin_reading {
+
+using sombrel::CIniSection;
+
+std::string Read(const CIniSection& section, const char* key) {
+  char value[MAX_PATH];
+  section.Value(key, value);
+  return value;
+}
+
+std::string ReadEach(const std::string& file, const char* section, const char* key) {
+  char value[MAX_PATH];
+  ::GetPrivateProfileStringA(section, key, "", value, sizeof(value), file.c_str());
+  return value;
+}
+
+TEST(SkinDescription, ASectionReadWholeGivesWhatEachValueReadGives) {
+  TempSkin folder("IniLines");
+  const std::string longName(400, 'n');
+  folder.WriteIni(
+      "[general]\r\nName=Lines\r\n"
+      "[images]\r\n"
+      "; BackGround=commented.png\r\n"
+      "  BackGround =  bg.png  \r\n"
+      "LogOff=\"quoted name.png\"\r\n"
+      "Restart='single.png'\r\n"
+      "StandBy=\"unbalanced.png\r\n"
+      "TurnOff=first.png\r\n"
+      "turnoff=second.png\r\n"
+      "Hibernate=\r\n"
+      "SwitchUser=a=b.png\r\n"
+      "NoEquals\r\n"
+      "Cancel=\"\"\r\n"
+      "Long=" + longName + "\r\n"
+      "[points]\r\nTurnOff=1,2\r\n");
+  const std::string file = folder.folderPath() + "sombrelskin.ini";
+  const CIniSection images(file.c_str(), "images");
+  for (const char* key : {"BackGround", "background", "LogOff", "Restart", "StandBy", "TurnOff", "TURNOFF", "Hibernate",
+                          "SwitchUser", "NoEquals", "Cancel", "Long", "Name", "Absent"}) {
+    EXPECT_EQ(Read(images, key), ReadEach(file, "images", key)) << key;
+  }
+  EXPECT_EQ(Read(images, "BackGround"), "bg.png") << "a comment line is no value of its key";
+  EXPECT_EQ(Read(images, "TurnOff"), "first.png") << "the first line of a key";
+  EXPECT_EQ(Read(images, "Long").size(), static_cast<size_t>(MAX_PATH - 1)) << "cut to the buffer";
+  const CIniSection missing(file.c_str(), "nowhere");
+  EXPECT_EQ(Read(missing, "BackGround"), "");
+}
+
+TEST(SkinDescription, ASectionTooLargeToReadWholeIsReadValueByValue) {
+  TempSkin folder("IniLarge");
+  std::string ini = "[images]\r\n";
+  for (int i = 0; ini.size() < 40000; ++i) ini += "Filler" + std::to_string(i) + "=some-picture-name.png\r\n";
+  ini += "BackGround=last.png\r\n";
+  folder.WriteIni(ini);
+  const std::string file = folder.folderPath() + "sombrelskin.ini";
+  const CIniSection images(file.c_str(), "images");
+  EXPECT_EQ(Read(images, "BackGround"), ReadEach(file, "images", "BackGround"));
+  EXPECT_EQ(Read(images, "Filler3"), "some-picture-name.png");
+}
+
+// A skin started while the panel's window is made is the skin Load makes,
+// and one dropped before it is taken leaves nothing behind.
+TEST(SkinDescription, ASkinStartedAndTakenAtLayoutIsTheSkinLoadMakes) {
+  TempSkin folder("Started");
+  folder.WritePng("bg.png", Solid(120, 80, kRed));
+  folder.WritePng("strip.png", Solid(12, 30, kBlue));
+  folder.WriteIni(
+      "[images]\r\nBackGround=bg.png\r\nTurnOff=strip.png\r\nRestart=strip.png\r\nCancel=missing.png\r\n"
+      "[points]\r\nTurnOff=5,6\r\nRestart=40,6\r\n");
+  Canvas canvas(10, 10);
+  CSkin loaded, started;
+  loaded.Load(folder.skinPath().c_str());
+  started.StartLoading(folder.skinPath().c_str());
+  SIZE loadedSize{}, startedSize{};
+  loaded.Layout(canvas.dc(), PluginModule(), kTurnOff | kRestart, &loadedSize);
+  started.Layout(canvas.dc(), PluginModule(), kTurnOff | kRestart, &startedSize);
+  EXPECT_FALSE(started.isBuiltIn());
+  EXPECT_EQ(startedSize.cx, 120);
+  EXPECT_EQ(startedSize.cy, loadedSize.cy);
+  ASSERT_EQ(CountButtons(started), 2);
+  for (int i = 0; i < CSkin::kMaxButtons; ++i) {
+    EXPECT_EQ(started.button(i).action, loaded.button(i).action) << i;
+    EXPECT_TRUE(::EqualRect(&started.button(i).rect, &loaded.button(i).rect)) << i;
+  }
+
+  // Without a background the started skin is the built-in one at Layout.
+  TempSkin bare("StartedBare");
+  bare.WriteIni("[images]\r\nBackGround=missing.png\r\nTurnOff=strip.png\r\n");
+  CSkin fallback;
+  fallback.StartLoading(bare.skinPath().c_str());
+  SIZE size{};
+  fallback.Layout(canvas.dc(), PluginModule(), kTurnOff, &size);
+  EXPECT_TRUE(fallback.isBuiltIn());
+
+  // Cleared, or ended, while its pictures decode.
+  CSkin dropped;
+  dropped.StartLoading(folder.skinPath().c_str());
+  dropped.Clear();
+  EXPECT_EQ(CountButtons(dropped), 0);
+  EXPECT_FALSE(dropped.background().IsValid());
+  { CSkin ended; ended.StartLoading(folder.skinPath().c_str()); }
+}
+
+}  // namespace skin_reading

@@ -60,6 +60,10 @@ class CSkin {
   // are made for dpi: beyond 96 DPI a picture "name@2x.png" beside
   // "name.png" is taken when there is one, drawn for 192 DPI.
   void Load(const char* name, UINT dpi = kBaseDpi);
+  // Load, with a file skin's pictures decoded on the thread pool meanwhile:
+  // the skin is not to be used before Layout, which waits for them (as do
+  // Load, Clear and the skin's end).
+  void StartLoading(const char* name, UINT dpi = kBaseDpi);
   void ResetToBuiltIn();
   void Clear();
 
@@ -96,8 +100,14 @@ class CSkin {
 
  private:
   SkinButton* NextFreeButton();
-  bool LoadFileSkin(const char* name, UINT dpi);
-  void LayoutBuiltIn(HDC dc, DWORD actions, SIZE* size);
+  struct PendingFileSkin;
+  // Reads the description and starts decoding; false when it names no
+  // background (nothing is then under way).
+  bool BeginFileSkin(const char* name, UINT dpi);
+  // Waits for the decodes and places the buttons; false without a background.
+  bool FinishFileSkin();
+  void FinishLoading();
+  void LayoutBuiltIn(HDC dc, DWORD actions, SIZE* size, const CImage& sheet, std::unique_ptr<CImage> cancel);
   void DrawLabelWith(HDC dc, HFONT font, DWORD action) const;
   // The label text, empty when the module lacks it.
   static int LoadLabel(HMODULE module, DWORD action, char (&text)[256]);
@@ -114,6 +124,7 @@ class CSkin {
   static const ArtIds kLogoArt;
   CImage caption_;
   CImage logo_;
+  std::unique_ptr<PendingFileSkin> pending_;
 };
 
 }  // namespace sombrel

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "imaging/image.h"
+#include "imaging/parallel_work.h"
 #include "imaging/premultiplied_image.h"
 #include "ui/ostrel_dialog.h"
 
@@ -20,6 +21,11 @@ class CAskShutdownDlg : public COstrelDialog {
   HMODULE stringModule() const { return stringModule_; }
   DWORD actions() const { return actions_; }
 
+  // Decodes the picture for dpi on the thread pool while the dialog is
+  // made; the dialog takes it when it opens (decoding it again for another
+  // DPI, the window's).
+  void StartLoadingPicture(UINT dpi);
+
   // Draws the picture beside the question into dc, in client coordinates.
   void PaintContent(HDC dc) const;
 
@@ -33,6 +39,15 @@ class CAskShutdownDlg : public COstrelDialog {
   // Decoded once when the dialog opens, kept ready to blend for its paints.
   CImage picture_;
   CPremultipliedImage blendable_;
+  struct PictureLoad {
+    CImage* picture;
+    UINT dpi;
+    void operator()() const;
+  };
+  PictureLoad pictureLoad_{nullptr, 0};
+  UINT pictureDpi_ = 0;  // the DPI picture_ was loaded for
+  // Last: the first to go, it waits for a decode still under way.
+  CParallelWork pictureWork_;
 };
 
 // True when the user answered Yes for the action in actions.
