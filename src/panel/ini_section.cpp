@@ -29,8 +29,9 @@ CIniSection::CIniSection(const char* file, const char* section) : file_(file), s
   const DWORD length = ::GetPrivateProfileSectionA(section, lines.get(), kSectionSize, file);
   // A full buffer means the section was cut: its values are asked one by one.
   if (length >= kSectionSize - 2) return;
+  // Ended twice whatever the system wrote: the lookup stops at "\0\0".
   lines[length] = '\0';
-  if (length + 1 < kSectionSize) lines[length + 1] = '\0';
+  lines[length + 1] = '\0';
   lines_ = std::move(lines);
 }
 

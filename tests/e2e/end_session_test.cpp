@@ -88,6 +88,18 @@ HWND FindDialogOf(DWORD process) {
   return search.found;
 }
 
+// The demo bar with those settings.
+std::string BarCommand(const TempFile& settings) {
+  return "\"" + BesideExe("qelbar.exe") + "\" --settings \"" + settings.path() + "\"";
+}
+
+// The bar's window once it shows, or null.
+HWND WaitForBarWindow() {
+  HWND barWindow = nullptr;
+  PumpUntil([&] { return (barWindow = ::FindWindowA("QelBarDemoWindow", nullptr)) != nullptr; }, kStartWithin);
+  return barWindow;
+}
+
 void ClickBar(HWND barWindow) {
   ::PostMessageA(barWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(12, 12));
   ::PostMessageA(barWindow, WM_LBUTTONUP, 0, MAKELPARAM(12, 12));
@@ -113,12 +125,11 @@ TEST(EndSession, AClickInTheBarAsksTheSessionToEnd) {
     SCOPED_TRACE(c.name);
     g_veto = {};
     TempFile settings(Settings(c.action), "sombrel_e2e.dat");
-    ChildProcess bar("\"" + BesideExe("qelbar.exe") + "\" --settings \"" + settings.path() + "\"");
+    ChildProcess bar(BarCommand(settings));
     ASSERT_TRUE(bar.started());
 
-    HWND barWindow = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (barWindow = ::FindWindowA("QelBarDemoWindow", nullptr)) != nullptr; },
-                          kStartWithin));
+    HWND barWindow = WaitForBarWindow();
+    ASSERT_NE(barWindow, nullptr);
     ClickBar(barWindow);
     if (c.panelKey) {
       HWND panel = nullptr;
@@ -144,11 +155,10 @@ TEST(EndSession, SwitchUserThatTheSystemRefusesIsTold) {
   // Wine has no LockWorkStation of its own: the real call fails, and the
   // user hears why in a message of the bar's window instead of nothing.
   TempFile settings(Settings(0x80), "sombrel_e2e_lock.dat");
-  ChildProcess bar("\"" + BesideExe("qelbar.exe") + "\" --settings \"" + settings.path() + "\"");
+  ChildProcess bar(BarCommand(settings));
   ASSERT_TRUE(bar.started());
-  HWND barWindow = nullptr;
-  ASSERT_TRUE(PumpUntil([&] { return (barWindow = ::FindWindowA("QelBarDemoWindow", nullptr)) != nullptr; },
-                        kStartWithin));
+  HWND barWindow = WaitForBarWindow();
+  ASSERT_NE(barWindow, nullptr);
   ClickBar(barWindow);
 
   HWND message = nullptr;

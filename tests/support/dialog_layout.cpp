@@ -134,21 +134,27 @@ struct Area {
 // Pixels at 96 DPI, scaled to the layout's DPI.
 int Scaled(int pixels96, int dpi) { return ::MulDiv(pixels96, dpi, 96); }
 
+// An extended template puts a help id and the extended style first; a plain
+// one puts the style first.
+void ReadStyles(TemplateReader& r, bool extended, DWORD* style, DWORD* exStyle) {
+  if (extended) {
+    r.Dword();  // help id
+    *exStyle = r.Dword();
+    *style = r.Dword();
+  } else {
+    *style = r.Dword();
+    *exStyle = r.Dword();
+  }
+}
+
 }  // namespace
 
 bool ParseDialogTemplate(const std::vector<unsigned char>& bytes, DialogTemplate* out) {
   DialogTemplate d;
   TemplateReader r(bytes);
   d.extended = bytes.size() > 4 && bytes[2] == 0xFF && bytes[3] == 0xFF;
-  if (d.extended) {
-    r.Dword();  // version and signature
-    r.Dword();  // help id
-    d.exStyle = r.Dword();
-    d.style = r.Dword();
-  } else {
-    d.style = r.Dword();
-    d.exStyle = r.Dword();
-  }
+  if (d.extended) r.Dword();  // version and signature
+  ReadStyles(r, d.extended, &d.style, &d.exStyle);
   const int count = r.Word();
   r.Short();
   r.Short();
@@ -170,14 +176,7 @@ bool ParseDialogTemplate(const std::vector<unsigned char>& bytes, DialogTemplate
   for (int i = 0; i < count && !r.bad(); ++i) {
     TemplateControl c;
     r.AlignToDword();
-    if (d.extended) {
-      r.Dword();  // help id
-      c.exStyle = r.Dword();
-      c.style = r.Dword();
-    } else {
-      c.style = r.Dword();
-      c.exStyle = r.Dword();
-    }
+    ReadStyles(r, d.extended, &c.style, &c.exStyle);
     c.x = r.Short();
     c.y = r.Short();
     c.cx = r.Short();
