@@ -22,7 +22,6 @@ CImagingScope::CImagingScope() : outer_(t_current) {
     ownsApartment_ = SUCCEEDED(hr);
     if (!ownsApartment_) return;  // no COM here: decodes try on their own
   }
-  ::CoGetClassObject(CLSID_WICPngDecoder, CLSCTX_INPROC_SERVER, nullptr, IID_PPV_ARGS(&pngDecoders_));
   t_current = this;
 }
 
@@ -57,6 +56,17 @@ IUnknown* CImagingScope::factory() {
       factory_ = std::move(made);
   }
   return factory_.Get();
+}
+
+IClassFactory* CImagingScope::pngDecoders() {
+  // Looked up in the registry, which costs as much as a small decode: a
+  // scope whose thread ends up decoding nothing (its helpers took every
+  // picture) or only blending never pays for it.
+  if (!pngDecodersTried_) {
+    pngDecodersTried_ = true;
+    ::CoGetClassObject(CLSID_WICPngDecoder, CLSCTX_INPROC_SERVER, nullptr, IID_PPV_ARGS(&pngDecoders_));
+  }
+  return pngDecoders_.Get();
 }
 
 HDC CImagingScope::Scratch(int width, int height, uint8_t** bits, ptrdiff_t* stride) {

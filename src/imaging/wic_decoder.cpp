@@ -112,8 +112,8 @@ bool StartsLikePng(const void* data, size_t size) {
 ComPtr<IWICBitmapDecoder> NewPngDecoder() {
   ComPtr<IWICBitmapDecoder> decoder;
   CImagingScope* scope = CImagingScope::Current();
-  if (scope && scope->pngDecoders() &&
-      SUCCEEDED(scope->pngDecoders()->CreateInstance(nullptr, IID_PPV_ARGS(&decoder))))
+  IClassFactory* decoders = scope ? scope->pngDecoders() : nullptr;
+  if (decoders && SUCCEEDED(decoders->CreateInstance(nullptr, IID_PPV_ARGS(&decoder))))
     return decoder;
   decoder.Reset();
   if (FAILED(::CoCreateInstance(CLSID_WICPngDecoder, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&decoder))))

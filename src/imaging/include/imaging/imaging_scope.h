@@ -29,8 +29,9 @@ class CImagingScope {
   // Made at the first call. Null when no factory could be made; decodes
   // then make their own.
   IUnknown* factory();
-  // The PNG decoder's class object, or null.
-  IClassFactory* pngDecoders() const { return pngDecoders_.Get(); }
+  // The PNG decoder's class object, looked up at the first call; null when
+  // it cannot be had.
+  IClassFactory* pngDecoders();
   // A 32-bit top-down DIB section of at least width x height in a memory
   // DC, grown as needed and kept for the scope's life: its rows start at
   // *bits, *stride bytes apart. Null when it cannot grow.
@@ -41,6 +42,7 @@ class CImagingScope {
   uint8_t* scratchBits_ = nullptr;
   bool ownsApartment_ = false;
   bool factoryTried_ = false;
+  bool pngDecodersTried_ = false;
   Microsoft::WRL::ComPtr<IUnknown> factory_;  // an IWICImagingFactory
   Microsoft::WRL::ComPtr<IClassFactory> pngDecoders_;
   CImagingScope* outer_ = nullptr;
