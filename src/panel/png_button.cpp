@@ -36,20 +36,21 @@ CPngButton::CPngButton() {
 
 CPngButton::~CPngButton() = default;
 
-int CPngButton::Create(HWND parent, CSkin* skin, DWORD action) {
+int CPngButton::Create(HWND parent, CSkin* skin, DWORD action, const char* text) {
   skin_ = skin;
   action_ = action;
   RECT rect{};
   if (!skin || !skin->GetButtonRect(action, &rect)) return 0;
   place_ = rect;
-  HWND window = ::CreateWindowExA(WS_EX_TRANSPARENT, kClassName, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect.left,
-                                  rect.top, rect.right - rect.left, rect.bottom - rect.top, parent, nullptr,
-                                  PluginModule(), this);
+  // The text and the id come with the window: each set afterwards would be
+  // another trip to the window manager.
+  HWND window = ::CreateWindowExA(WS_EX_TRANSPARENT, kClassName, text ? text : "", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                                  rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, parent,
+                                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(action)), PluginModule(), this);
   // A window destroyed inside CreateWindowExA leaves the object to the
   // caller, which sees the failure; from here on the window owns it.
   if (!window) return 0;
   HandToWindow();
-  ::SetWindowLongPtrA(window, GWLP_ID, static_cast<LONG_PTR>(action));
   return 1;
 }
 

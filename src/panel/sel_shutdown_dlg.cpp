@@ -48,25 +48,34 @@ void CSelShutdownDlg::OnInitDialog() {
   SIZE size{};
   {
     // Everything the skin gives for 96 DPI is laid out at the panel's, and
-    // the ground composed from it below is at that DPI too.
+    // the ground composed from it below is at that DPI too. One DC serves
+    // both: each costs a trip to the window manager.
     WindowDc dc(window());
     skin_.Layout(dc.get(), stringModule_, actions_, &size, WindowDpi(window()));
-  }
 
-  RECT desktop{};
-  ::GetClientRect(::GetDesktopWindow(), &desktop);
-  const int x = (desktop.right - desktop.left) / 2 - size.cx / 2 + desktop.left;
-  const int y = (desktop.bottom - desktop.top) / 2 - size.cy / 2 + desktop.top;
-  ::SetWindowPos(window(), nullptr, x, y, size.cx, size.cy, SWP_NOZORDER);
-  ComposeGround();
+    RECT desktop{};
+    ::GetClientRect(::GetDesktopWindow(), &desktop);
+    const int x = (desktop.right - desktop.left) / 2 - size.cx / 2 + desktop.left;
+    const int y = (desktop.bottom - desktop.top) / 2 - size.cy / 2 + desktop.top;
+    ::SetWindowPos(window(), nullptr, x, y, size.cx, size.cy, SWP_NOZORDER);
+    // Centred on the desktop, a panel no larger than it is on the screen
+    // whole; only a larger one needs the screens' bounds.
+    RECT client{};
+    ::GetClientRect(window(), &client);
+    const bool fits = size.cx <= desktop.right - desktop.left && size.cy <= desktop.bottom - desktop.top;
+    ComposeGround(dc.get(), fits ? client : CPanelGround::OnScreenPart(window()));
+  }
 
   // The panel order is also the order of Tab and of the first focus.
   for (const ActionRow& row : kPanelOrder) {
     // A file skin has a button for every image it ships.
     if ((row.flag & kActionFlags) && !(row.flag & available_)) continue;
     std::unique_ptr<CPngButton> button(new (std::nothrow) CPngButton());
+    CResourceString label;
     // Without a place in the skin there is no button, and no message either.
-    if (!button || !button->Create(window(), &skin_, row.flag)) continue;
+    if (!button ||
+        !button->Create(window(), &skin_, row.flag, row.labelId ? label.LoadText(stringModule_, row.labelId) : ""))
+      continue;
     CPngButton* made = button.release();  // its window deletes it
     char tip[500] = "";
     if (!row.tipId || ::LoadStringA(stringModule_, row.tipId, tip, sizeof(tip)) <= 0) tip[0] = '\0';
@@ -81,9 +90,7 @@ void CSelShutdownDlg::OnInitDialog() {
 }
 
 void CSelShutdownDlg::GiveVoice(CPngButton* button, const ActionRow& row, const char* tip) const {
-  // The window's text is the name tools read; the button never draws it.
-  CResourceString label;
-  ::SetWindowTextA(button->window(), row.labelId ? label.LoadText(stringModule_, row.labelId) : "");
+  // Its name, the label, came with its window.
   char description[500];
   MarkupPlainText(tip, description, sizeof(description));
   // The key that chooses it in this language.
@@ -93,29 +100,44 @@ void CSelShutdownDlg::GiveVoice(CPngButton* button, const ActionRow& row, const 
 }
 
 void CSelShutdownDlg::OnPaint() {
+  // The buttons in the part to paint are painted here with the panel, in
+  // the same pass (the first paint would otherwise be one per button), and
+  // that part is validated in all of them at once. The part is taken before
+  // BeginPaint empties it; without it the buttons paint themselves.
+  UniqueRegion dirty(::CreateRectRgn(0, 0, 0, 0));
+  if (dirty && ::GetUpdateRgn(window(), dirty.get(), FALSE) == ERROR) dirty.reset();
   PaintScope paint(window());
   if (!paint.dc()) return;
   PaintContent(paint.dc());
-  // The buttons waiting for their first paint are painted here with the
-  // panel, in the same pass: each would otherwise need a paint of its own.
-  for (HWND child = ::GetWindow(window(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-    RECT place{};
-    if (!::GetUpdateRect(child, nullptr, FALSE) || !::GetWindowRect(child, &place)) continue;
-    ::MapWindowPoints(nullptr, window(), reinterpret_cast<POINT*>(&place), 2);
-    {
-      SavedDcState saved(paint.dc());
-      ::OffsetViewportOrgEx(paint.dc(), place.left, place.top, nullptr);
-      ::SendMessageA(child, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(paint.dc()), PRF_CLIENT);
-    }
-    ::ValidateRect(child, nullptr);
-  }
+  if (!dirty) return;
+  ChildPaint pass{window(), paint.dc(), dirty.get(), false};
+  // One listing of the buttons, where stepping from one to the next would
+  // ask the window manager for each.
+  ::EnumChildWindows(window(), &CSelShutdownDlg::PaintChild, reinterpret_cast<LPARAM>(&pass));
+  if (pass.paintedAny) ::RedrawWindow(window(), nullptr, dirty.get(), RDW_VALIDATE | RDW_NOFRAME | RDW_ALLCHILDREN);
 }
 
-void CSelShutdownDlg::ComposeGround() {
+BOOL CALLBACK CSelShutdownDlg::PaintChild(HWND child, LPARAM context) {
+  ChildPaint& pass = *reinterpret_cast<ChildPaint*>(context);
+  RECT place{};
+  if (::GetParent(child) != pass.panel || !(::GetWindowLongPtrA(child, GWL_STYLE) & WS_VISIBLE) ||
+      !::GetWindowRect(child, &place))
+    return TRUE;
+  ::MapWindowPoints(nullptr, pass.panel, reinterpret_cast<POINT*>(&place), 2);
+  if (!::RectInRegion(pass.dirty, &place)) return TRUE;
+  // Painted whole; where it reaches out of the part, it repaints that
+  // itself should it be due.
+  SavedDcState saved(pass.dc);
+  ::OffsetViewportOrgEx(pass.dc, place.left, place.top, nullptr);
+  ::SendMessageA(child, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(pass.dc), PRF_CLIENT);
+  pass.paintedAny = true;
+  return TRUE;
+}
+
+void CSelShutdownDlg::ComposeGround(HDC reference, const RECT& part) {
   ground_.Reset();
   groundReady_ = false;
-  WindowDc dc(window());
-  HDC ground = ground_.Prepare(dc.get(), CPanelGround::OnScreenPart(window()));
+  HDC ground = ground_.Prepare(reference, part);
   if (!ground) return;
   // Under a see-through background the panel shows what it erases with.
   ::SendMessageA(window(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(ground), 0);

@@ -480,6 +480,57 @@ TEST(Panel, EachPictureIsDecodedOnceAndRepaintsDecodeNothing) {
   EXPECT_EQ(afterRepaints, atOpen);
 }
 
+// The panel paints the buttons in the part it repaints, and only those: a
+// button that turned hot while the panel repaints two far corners (whose
+// bounds cover the button, though the corners do not) still shows hot.
+TEST(Panel, AButtonOutsideThePartThePanelRepaintsPaintsItsOwnNewLook) {
+  CSelShutdownDlg panel;
+  panel.SetActions(kActionFlags);
+  MoveCursor(POINT{0, 0});
+  testing_support::Pixels normal, afterward, redrawn;
+  HWND button = nullptr;
+  int phase = 0;
+  DialogDriver driver([&](int tick) {
+    HWND d = FindThreadDialog();
+    if (!d || tick < 3) return false;
+    switch (phase++) {
+      case 0: {
+        button = ::GetDlgItem(d, static_cast<int>(kTurnOff));
+        normal = testing_support::CaptureWindow(button);
+        // On the button, so that it stays hot; the move is handled here, at
+        // once, before anything paints.
+        MoveCursor(CentreOf(button));
+        RECT client{};
+        ::GetClientRect(button, &client);
+        ::SendMessageA(button, WM_MOUSEMOVE, 0, MAKELPARAM(client.right / 2, client.bottom / 2));
+        RECT panelRect{};
+        ::GetClientRect(d, &panelRect);
+        const RECT topLeft{0, 0, 4, 4};
+        const RECT bottomRight{panelRect.right - 4, panelRect.bottom - 4, panelRect.right, panelRect.bottom};
+        ::InvalidateRect(d, &topLeft, FALSE);
+        ::InvalidateRect(d, &bottomRight, FALSE);
+        ::UpdateWindow(d);
+        return false;
+      }
+      case 1:
+        afterward = testing_support::CaptureWindow(button);
+        ::RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        return false;
+      default:
+        redrawn = testing_support::CaptureWindow(button);
+        MoveCursor(POINT{0, 0});
+        PressKey(d, VK_ESCAPE);
+        return true;
+    }
+  });
+  EXPECT_EQ(panel.DoModal(nullptr, PluginModule()), IDCANCEL);
+  ASSERT_FALSE(driver.timedOut());
+  ASSERT_FALSE(normal.empty());
+  ASSERT_EQ(afterward.bgra.size(), redrawn.bgra.size());
+  EXPECT_NE(normal.bgra, redrawn.bgra) << "the hot look differs from the normal one";
+  EXPECT_EQ(afterward.bgra, redrawn.bgra) << "the button shows the look it has";
+}
+
 // A skin larger than the screen keeps the ground only for the part that can
 // be seen; what is seen is the background and the button as drawn.
 TEST(Panel, AGroundIsKeptOnlyForThePartOnTheScreen) {

@@ -29,8 +29,9 @@ class CPngButton : public BoundWindow<CPngButton> {
   CPngButton& operator=(const CPngButton&) = delete;
 
   // 1 when the window exists; 0 when the skin places no button for the
-  // action or no window could be made. The control id is the action.
-  int Create(HWND parent, CSkin* skin, DWORD action);
+  // action or no window could be made. The control id is the action; the
+  // window's text (never drawn) is the name that tools read.
+  int Create(HWND parent, CSkin* skin, DWORD action, const char* text = "");
 
   // Not owned. A tooltip set here is to see every message of the button
   // before the button handles it.

@@ -57,7 +57,18 @@ class CSelShutdownDlg : public COstrelDialog {
   void ShowFocusCues() const;
   // Name, description, key and default action for screen readers.
   void GiveVoice(CPngButton* button, const ActionRow& row, const char* tip) const;
-  void ComposeGround();
+  // The ground of `part` (the panel's coordinates), in a bitmap compatible
+  // with `reference`.
+  void ComposeGround(HDC reference, const RECT& part);
+  // One button painted within the panel's paint (WM_PRINTCLIENT), when it
+  // is in the part being painted.
+  struct ChildPaint {
+    HWND panel;
+    HDC dc;
+    HRGN dirty;
+    bool paintedAny;
+  };
+  static BOOL CALLBACK PaintChild(HWND child, LPARAM context);
   void PaintFromSkin(HDC dc) const;
 
   // First, so that the skin's decodes, from its loading on, share one factory.
