@@ -168,8 +168,8 @@ BuiltInRow PlaceBuiltInRow(SIZE background, int cellWidth, int cellHeight, int c
 const ArtIds CSkin::kCaptionArt{IDP_CAPTION, IDP_CAPTION_150, IDP_CAPTION_200};
 const ArtIds CSkin::kLogoArt{IDP_LOGO, IDP_LOGO_150, IDP_LOGO_200};
 
-// A file skin whose pictures are being decoded: what its buttons need once
-// they are, and the work that decodes them.
+// A file skin being loaded: its description is read, and its pictures
+// decoded, on the thread pool; what its buttons need once they are.
 struct CSkin::PendingFileSkin {
   struct Picture {
     const char* folder;
@@ -180,16 +180,57 @@ struct CSkin::PendingFileSkin {
     bool loaded;
     void operator()() { loaded = image && LoadSkinPicture(folder, fileName, dpi, rows, image); }
   };
+  // Reading the description costs two opens of the file: done beside the
+  // caller too, it then starts the decodes of what the description names.
+  struct Description {
+    PendingFileSkin* skin;
+    CImage* background;
+    bool described;
+    void operator()() { described = skin->Describe(background); }
+  };
+  // False when the description names no background; nothing is then
+  // decoding.
+  bool Describe(CImage* backgroundImage);
+
   char name[kPathSize] = "";
+  char file[kPathSize] = "";
   char folder[kPathSize] = "";
   UINT dpi = kBaseDpi;
   Picture background{};
   Picture pictures[kPanelButtonCount]{};
   char points[kPanelButtonCount][kPathSize]{};
   std::unique_ptr<CImage> made[kPanelButtonCount];
-  // Last, so that it is the first to go: it waits for the decodes.
-  CParallelWork work;
+  // The last two go first, in this order: the reading may still be
+  // starting the decodes, and the decodes write into what is above.
+  CParallelWork decoding;
+  Description description{};
+  CParallelWork reading;
 };
+
+bool CSkin::PendingFileSkin::Describe(CImage* backgroundImage) {
+  const CIniSection images(file, "images");
+  const CIniSection pointsSection(file, "points");
+  background = Picture{folder, dpi, 1, backgroundImage, "", false};
+  images.Value("BackGround", background.fileName);
+  if (!background.fileName[0]) return false;
+  decoding.Add(background);
+  int index = 0;
+  for (const ActionRow& key : kSkinFileOrder) {
+    if (index >= kPanelButtonCount) break;
+    Picture& picture = pictures[index];
+    picture = Picture{folder, dpi, kStripRows, nullptr, "", false};
+    images.Value(key.skinKey, picture.fileName);
+    if (picture.fileName[0]) {
+      pointsSection.Value(key.skinKey, points[index]);
+      made[index] = NewImage();
+      picture.image = made[index].get();
+      if (!decoding.Add(picture)) picture();
+    }
+    ++index;
+  }
+  decoding.Start();
+  return true;
+}
 
 CSkin::CSkin() : background_(kImageFormatPng) {}
 
@@ -236,35 +277,14 @@ bool SkinsFolder(char (&folder)[MAX_PATH]) {
 bool CSkin::BeginFileSkin(const char* name, UINT dpi) {
   std::unique_ptr<PendingFileSkin> pending(new (std::nothrow) PendingFileSkin());
   if (!pending) return false;
-  char file[kPathSize] = "";
-  if (!SkinsFolder(file) || !AppendPath(file, name)) return false;
+  if (!SkinsFolder(pending->file) || !AppendPath(pending->file, name)) return false;
   CopyText(pending->name, name);
-  CopyText(pending->folder, file);
+  CopyText(pending->folder, pending->file);
   RemoveFilePart(pending->folder);
   pending->dpi = dpi;
-  const CIniSection images(file, "images");
-  const CIniSection points(file, "points");
-
-  PendingFileSkin::Picture& background = pending->background;
-  background = PendingFileSkin::Picture{pending->folder, dpi, 1, &background_, "", false};
-  images.Value("BackGround", background.fileName);
-  if (!background.fileName[0]) return false;
-  pending->work.Add(background);
-  int index = 0;
-  for (const ActionRow& key : kSkinFileOrder) {
-    if (index >= kPanelButtonCount) break;
-    PendingFileSkin::Picture& picture = pending->pictures[index];
-    picture = PendingFileSkin::Picture{pending->folder, dpi, kStripRows, nullptr, "", false};
-    images.Value(key.skinKey, picture.fileName);
-    if (picture.fileName[0]) {
-      points.Value(key.skinKey, pending->points[index]);
-      pending->made[index] = NewImage();
-      picture.image = pending->made[index].get();
-      if (!pending->work.Add(picture)) picture();
-    }
-    ++index;
-  }
-  pending->work.Start();
+  pending->description = PendingFileSkin::Description{pending.get(), &background_, false};
+  pending->reading.Add(pending->description);
+  pending->reading.Start();
   pending_ = std::move(pending);
   return true;
 }
@@ -272,7 +292,9 @@ bool CSkin::BeginFileSkin(const char* name, UINT dpi) {
 bool CSkin::FinishFileSkin() {
   std::unique_ptr<PendingFileSkin> pending = std::move(pending_);
   if (!pending) return false;
-  pending->work.Wait();
+  pending->reading.Wait();
+  if (!pending->description.described) return false;
+  pending->decoding.Wait();
   if (!pending->background.loaded) return false;
   int index = 0;
   for (const ActionRow& key : kSkinFileOrder) {

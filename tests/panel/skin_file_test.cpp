@@ -309,14 +309,23 @@ TEST(SkinDescription, ASkinStartedAndTakenAtLayoutIsTheSkinLoadMakes) {
     EXPECT_TRUE(::EqualRect(&started.button(i).rect, &loaded.button(i).rect)) << i;
   }
 
-  // Without a background the started skin is the built-in one at Layout.
+  // Without a background the started skin is the built-in one at Layout:
+  // one that does not decode, one the description does not name, or no
+  // description at all.
   TempSkin bare("StartedBare");
   bare.WriteIni("[images]\r\nBackGround=missing.png\r\nTurnOff=strip.png\r\n");
-  CSkin fallback;
-  fallback.StartLoading(bare.skinPath().c_str());
-  SIZE size{};
-  fallback.Layout(canvas.dc(), PluginModule(), kTurnOff, &size);
-  EXPECT_TRUE(fallback.isBuiltIn());
+  TempSkin unnamed("StartedUnnamed");
+  unnamed.WritePng("strip.png", Solid(12, 30, kBlue));
+  unnamed.WriteIni("[images]\r\nTurnOff=strip.png\r\n[points]\r\nTurnOff=5,6\r\n");
+  for (const std::string& path :
+       {bare.skinPath(), unnamed.skinPath(), std::string("StartedNowhere\\sombrelskin.ini")}) {
+    CSkin fallback;
+    fallback.StartLoading(path.c_str());
+    SIZE size{};
+    fallback.Layout(canvas.dc(), PluginModule(), kTurnOff, &size);
+    EXPECT_TRUE(fallback.isBuiltIn()) << path;
+    EXPECT_TRUE(fallback.FindButton(kTurnOff) != nullptr) << path;
+  }
 
   // Cleared, or ended, while its pictures decode.
   CSkin dropped;

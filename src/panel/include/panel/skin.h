@@ -101,10 +101,11 @@ class CSkin {
  private:
   SkinButton* NextFreeButton();
   struct PendingFileSkin;
-  // Reads the description and starts decoding; false when it names no
-  // background (nothing is then under way).
+  // Starts reading the description, which starts the decodes; false when
+  // the description's path cannot be made (nothing is then under way).
   bool BeginFileSkin(const char* name, UINT dpi);
-  // Waits for the decodes and places the buttons; false without a background.
+  // Waits for the reading and the decodes and places the buttons; false
+  // without a background.
   bool FinishFileSkin();
   void FinishLoading();
   void LayoutBuiltIn(HDC dc, DWORD actions, SIZE* size, const CImage& sheet, std::unique_ptr<CImage> cancel);
