@@ -5,9 +5,11 @@
 namespace sombrel {
 namespace {
 
-// More helpers than this cost more to start (an apartment and a decoder's
-// class object each) than a skin's few pictures save.
-constexpr LONG kMaxHelpers = 3;
+// Each helper costs a wake, an apartment and the decoder's class object (a
+// registry lookup), and its work slows the thread that makes the windows:
+// measured under Wine, one helper beside the caller opened the built-in
+// panel 7 % sooner than three, and Graphite's no later.
+constexpr LONG kMaxHelpers = 1;
 
 LONG Processors() {
   SYSTEM_INFO info{};
