@@ -301,12 +301,10 @@ void CPngButton::OnPaint() {
   }
   // One blit of a finished picture all the same: the button never shows
   // half-drawn. A new surface starts black.
-  UniqueMemoryDc memory(::CreateCompatibleDC(paint.dc()));
-  UniqueBitmap bitmap(::CreateCompatibleBitmap(paint.dc(), width, height));
-  if (!memory || !bitmap) return;
-  SelectionScope selected(memory.get(), bitmap.get());
-  PaintOverParent(memory.get());
-  ::BitBlt(paint.dc(), 0, 0, width, height, memory.get(), 0, 0, SRCCOPY);
+  MemoryBitmap surface;
+  if (!surface.Create(paint.dc(), width, height)) return;
+  PaintOverParent(surface.dc());
+  ::BitBlt(paint.dc(), 0, 0, width, height, surface.dc(), 0, 0, SRCCOPY);
 }
 
 void CPngButton::PaintContent(HDC dc) const {
@@ -320,7 +318,7 @@ void CPngButton::PaintContent(HDC dc) const {
   // Drawn straight in: the panel paints its buttons' first looks with its
   // own, and a look that is shown once needs no face of its own.
   if (ground_ && skin_ && ground_->Copy(dc, 0, 0, place_)) {
-    skin_->DrawButtonRow(dc, static_cast<DWORD>(action_), look, client);
+    skin_->DrawButtonRow(dc, action_, look, client);
     return;
   }
   PaintOverParent(dc);
@@ -338,7 +336,7 @@ HDC CPngButton::Face(int look, HDC reference) const {
     face.Reset();
     return nullptr;
   }
-  skin_->DrawButtonRow(face.dc(), static_cast<DWORD>(action_), look, client);
+  skin_->DrawButtonRow(face.dc(), action_, look, client);
   return face.dc();
 }
 

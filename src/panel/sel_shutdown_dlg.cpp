@@ -17,6 +17,35 @@
 #include "ui/resource_string.h"
 
 namespace sombrel {
+namespace {
+
+// One button painted within the panel's paint (WM_PRINTCLIENT), when it is
+// in the part being painted.
+struct ChildPaint {
+  HWND panel;
+  HDC dc;
+  HRGN dirty;
+  bool paintedAny;
+};
+
+BOOL CALLBACK PaintChild(HWND child, LPARAM context) {
+  ChildPaint& pass = *reinterpret_cast<ChildPaint*>(context);
+  RECT place{};
+  if (::GetParent(child) != pass.panel || !(::GetWindowLongPtrA(child, GWL_STYLE) & WS_VISIBLE) ||
+      !::GetWindowRect(child, &place))
+    return TRUE;
+  ::MapWindowPoints(nullptr, pass.panel, reinterpret_cast<POINT*>(&place), 2);
+  if (!::RectInRegion(pass.dirty, &place)) return TRUE;
+  // Painted whole; where it reaches out of the part, it repaints that
+  // itself should it be due.
+  SavedDcState saved(pass.dc);
+  ::OffsetViewportOrgEx(pass.dc, place.left, place.top, nullptr);
+  ::SendMessageA(child, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(pass.dc), PRF_CLIENT);
+  pass.paintedAny = true;
+  return TRUE;
+}
+
+}  // namespace
 
 CSelShutdownDlg::CSelShutdownDlg() : COstrelDialog(IDD_PANEL), stringModule_(PluginModule()) {}
 
@@ -113,25 +142,8 @@ void CSelShutdownDlg::OnPaint() {
   ChildPaint pass{window(), paint.dc(), dirty.get(), false};
   // One listing of the buttons, where stepping from one to the next would
   // ask the window manager for each.
-  ::EnumChildWindows(window(), &CSelShutdownDlg::PaintChild, reinterpret_cast<LPARAM>(&pass));
+  ::EnumChildWindows(window(), &PaintChild, reinterpret_cast<LPARAM>(&pass));
   if (pass.paintedAny) ::RedrawWindow(window(), nullptr, dirty.get(), RDW_VALIDATE | RDW_NOFRAME | RDW_ALLCHILDREN);
-}
-
-BOOL CALLBACK CSelShutdownDlg::PaintChild(HWND child, LPARAM context) {
-  ChildPaint& pass = *reinterpret_cast<ChildPaint*>(context);
-  RECT place{};
-  if (::GetParent(child) != pass.panel || !(::GetWindowLongPtrA(child, GWL_STYLE) & WS_VISIBLE) ||
-      !::GetWindowRect(child, &place))
-    return TRUE;
-  ::MapWindowPoints(nullptr, pass.panel, reinterpret_cast<POINT*>(&place), 2);
-  if (!::RectInRegion(pass.dirty, &place)) return TRUE;
-  // Painted whole; where it reaches out of the part, it repaints that
-  // itself should it be due.
-  SavedDcState saved(pass.dc);
-  ::OffsetViewportOrgEx(pass.dc, place.left, place.top, nullptr);
-  ::SendMessageA(child, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(pass.dc), PRF_CLIENT);
-  pass.paintedAny = true;
-  return TRUE;
 }
 
 void CSelShutdownDlg::ComposeGround(HDC reference, const RECT& part) {

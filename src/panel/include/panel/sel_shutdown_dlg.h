@@ -60,15 +60,6 @@ class CSelShutdownDlg : public COstrelDialog {
   // The ground of `part` (the panel's coordinates), in a bitmap compatible
   // with `reference`.
   void ComposeGround(HDC reference, const RECT& part);
-  // One button painted within the panel's paint (WM_PRINTCLIENT), when it
-  // is in the part being painted.
-  struct ChildPaint {
-    HWND panel;
-    HDC dc;
-    HRGN dirty;
-    bool paintedAny;
-  };
-  static BOOL CALLBACK PaintChild(HWND child, LPARAM context);
   void PaintFromSkin(HDC dc) const;
 
   // First, so that the skin's decodes, from its loading on, share one factory.

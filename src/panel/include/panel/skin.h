@@ -60,9 +60,9 @@ class CSkin {
   // are made for dpi: beyond 96 DPI a picture "name@2x.png" beside
   // "name.png" is taken when there is one, drawn for 192 DPI.
   void Load(const char* name, UINT dpi = kBaseDpi);
-  // Load, with a file skin's pictures decoded on the thread pool meanwhile:
-  // the skin is not to be used before Layout, which waits for them (as do
-  // Load, Clear and the skin's end).
+  // Load, with a file skin's description read and its pictures decoded on
+  // the thread pool meanwhile: the skin is not to be used before Layout,
+  // which waits for them (as do Load, Clear and the skin's end).
   void StartLoading(const char* name, UINT dpi = kBaseDpi);
   void ResetToBuiltIn();
   void Clear();
