@@ -20,6 +20,7 @@
 using sombrel::CShutdownBtn;
 using testing_support::DialogDriver;
 using testing_support::FindThreadDialog;
+using testing_support::FocusThenPress;
 using testing_support::HostDouble;
 using testing_support::PressKey;
 using testing_support::WindowText;
@@ -449,17 +450,7 @@ TEST_F(Click, APanelChoiceIsStoredAndAnnouncedBeforeItRuns) {
     CShutdownBtn* b = Button(0xBF, c.lastBefore);
     DWORD lastWhenAnnounced = 0;
     host_.onNotifyChanged = [&] { lastWhenAnnounced = b->lastAction(); };
-    HWND panel = nullptr;
-    DialogDriver driver([&](int) {
-      if (!panel) {
-        panel = FindThreadDialog();
-        if (panel && c.focusId)
-          ::SendMessageA(panel, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(::GetDlgItem(panel, c.focusId)), TRUE);
-        return false;
-      }
-      PressKey(panel, c.key);
-      return true;
-    });
+    DialogDriver driver(FocusThenPress(c.focusId, {c.key}));
     EXPECT_EQ(b->OnClick(0, 0), S_OK);
     EXPECT_FALSE(driver.timedOut());
     EXPECT_EQ(host_.Names(), c.calls);

@@ -17,15 +17,13 @@ using sombrel::CRichToolTip;
 using sombrel::UniqueRegion;
 using tooltip_test::CentreOf;
 using tooltip_test::kFarAway;
+using tooltip_test::kTurnOffTip;
 using tooltip_test::MoveCursor;
 using tooltip_test::PumpUntil;
 using tooltip_test::ToolHost;
 
 namespace {
 
-constexpr char kTurnOffTip[] =
-    "<b>Sombrel (T)</b><br><hr=100%><br>Ends your session and shuts down Windows so that you can safely turn off "
-    "power.";
 // The balloon metrics at 144 DPI.
 constexpr int kMargin = 18;        // 12
 constexpr int kAnchorHeight = 24;  // 16

@@ -23,6 +23,7 @@ using panel_test::Solid;
 using panel_test::TempSkin;
 using testing_support::DialogDriver;
 using testing_support::FindThreadDialog;
+using testing_support::FocusThenPress;
 using testing_support::PressKey;
 
 namespace {
@@ -120,18 +121,7 @@ TEST_P(PanelKeyTest, KeysChooseOrCancel) {
   const KeyCase& c = GetParam();
   CSelShutdownDlg panel;
   panel.SetActions(kThree);
-  size_t next = 0;
-  HWND dialog = nullptr;
-  DialogDriver driver([&](int) {
-    if (!dialog) {
-      dialog = FindThreadDialog();
-      if (dialog && c.focusId)
-        ::SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(::GetDlgItem(dialog, c.focusId)), TRUE);
-      return false;
-    }
-    PressKey(dialog, c.keys[next++]);
-    return next == c.keys.size();
-  });
+  DialogDriver driver(FocusThenPress(c.focusId, c.keys));
   EXPECT_EQ(panel.DoModal(nullptr, PluginModule()), c.result);
   EXPECT_FALSE(driver.timedOut());
   if (c.result == IDOK) {
@@ -324,17 +314,7 @@ class RunPanelTest : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(RunPanelTest, ReturnsTheChoice) {
   const RunCase& c = GetParam();
-  HWND dialog = nullptr;
-  DialogDriver driver([&](int) {
-    if (!dialog) {
-      dialog = FindThreadDialog();
-      if (dialog && c.focusId)
-        ::SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(::GetDlgItem(dialog, c.focusId)), TRUE);
-      return false;
-    }
-    PressKey(dialog, c.key);
-    return true;
-  });
+  DialogDriver driver(FocusThenPress(c.focusId, {c.key}));
   DWORD chosen = 0xDEAD;
   EXPECT_EQ(RunPanel(nullptr, PluginModule(), kLogOff | kRestart | kAskConfirmation, "", &chosen), c.chosen);
   EXPECT_FALSE(driver.timedOut());

@@ -92,6 +92,21 @@ void PressKey(HWND dialog, UINT vk) {
   ::PostMessageA(target, WM_KEYUP, vk, 1 | (scan << 16) | (1u << 30) | (1u << 31));
 }
 
+DialogDriver::Step FocusThenPress(int focusId, std::vector<UINT> keys) {
+  HWND dialog = nullptr;
+  size_t next = 0;
+  return [=](int) mutable {
+    if (!dialog) {
+      dialog = FindThreadDialog();
+      if (dialog && focusId)
+        ::SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(::GetDlgItem(dialog, focusId)), TRUE);
+      return false;
+    }
+    if (next < keys.size()) PressKey(dialog, keys[next++]);
+    return next >= keys.size();
+  };
+}
+
 void Perform(HWND dialog, Gesture gesture) {
   switch (gesture) {
     case Gesture::kEnter: PressKey(dialog, VK_RETURN); break;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -54,6 +55,11 @@ std::string MessageBoxText(HWND box);
 // A key press as the dialog manager sees it: posted to the focused window
 // (or to the dialog), key down then key up.
 void PressKey(HWND dialog, UINT vk);
+
+// A driver's step that finds the thread's dialog, gives its control focusId
+// the focus (0: the dialog's own choice) and then presses the keys, one per
+// tick; done after the last.
+DialogDriver::Step FocusThenPress(int focusId, std::vector<UINT> keys);
 
 // The ways a user answers a dialog: Enter and Escape as keys, a click on OK
 // (Yes) or Cancel (No), and the close box of the caption.

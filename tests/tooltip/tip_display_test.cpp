@@ -20,15 +20,12 @@ using namespace sombrel;
 using testing_support::Near;
 using tooltip_test::CentreOf;
 using tooltip_test::kFarAway;
+using tooltip_test::kTurnOffTip;
 using tooltip_test::MoveCursor;
 using tooltip_test::PumpUntil;
 using tooltip_test::ToolHost;
 
 namespace {
-
-constexpr char kLongText[] =
-    "<b>Sombrel (T)</b><br><hr=100%><br>Ends your session and shuts down Windows so that you can safely turn off "
-    "power.";
 
 // ---------------------------------------------------------------- placement arithmetic
 
@@ -80,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 class OpenTip {
  public:
   OpenTip(POINT parentAt, SIZE parentSize, const RECT& tool,
-          const std::function<void(CRichToolTip&)>& configure = nullptr, const char* text = kLongText,
+          const std::function<void(CRichToolTip&)>& configure = nullptr, const char* text = kTurnOffTip,
           HICON icon = nullptr)
       : host_(parentAt.x, parentAt.y, parentSize.cx, parentSize.cy) {
     MoveCursor(kFarAway);

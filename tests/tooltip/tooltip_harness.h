@@ -15,6 +15,11 @@ namespace tooltip_test {
 
 using sombrel::CRichToolTip;
 
+// The Turn Off tip as the panel shows it: a bold title, a rule and a line
+// that wraps at the panel's width.
+constexpr char kTurnOffTip[] =
+    "<b>Sombrel (T)</b><br><hr=100%><br>Ends your session and shuts down Windows so that you can safely turn off "
+    "power.";
 
 constexpr COLORREF kParentColour = RGB(40, 90, 40);
 constexpr COLORREF kToolColour = RGB(90, 40, 40);
