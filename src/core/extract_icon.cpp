@@ -9,6 +9,7 @@
 #include <new>
 
 #include "ui/handle.h"
+#include "ui/system_library.h"
 #include "ui/text.h"
 
 namespace sombrel {
@@ -41,7 +42,7 @@ bool ShellIconOverride(int index, char (&file)[MAX_PATH], int* overrideIndex) {
 }
 
 HICON FromPrivateExtract(const char* file, int index, int size) {
-  UniqueModule user32(::LoadLibraryA("user32.dll"));
+  UniqueModule user32 = LoadSystemLibrary("user32.dll");
   if (!user32) return nullptr;
   using Fn = UINT(WINAPI*)(LPCSTR, int, int, int, HICON*, UINT*, UINT, UINT);
   auto extract = reinterpret_cast<Fn>(::GetProcAddress(user32.get(), "PrivateExtractIconsA"));

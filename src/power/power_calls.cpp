@@ -1,6 +1,7 @@
 #include "power/power_calls.h"
 
 #include "ui/handle.h"
+#include "ui/system_library.h"
 
 namespace sombrel {
 namespace {
@@ -58,7 +59,7 @@ void SetPowerCalls(const PowerCalls* calls) { Table() = calls ? *calls : RealCal
 
 BOOLEAN SuspendFrom(const char* library, BOOLEAN hibernate, BOOLEAN force, BOOLEAN disableWake,
                     BOOL(WINAPI* olderCall)(BOOL suspend, BOOL force)) {
-  UniqueModule module(::LoadLibraryA(library));
+  UniqueModule module = LoadSystemLibrary(library);
   if (module) {
     if (auto suspend = ProcFrom<SetSuspendStateFn>(module.get(), "SetSuspendState")) {
       const BOOLEAN suspended = suspend(hibernate, force, disableWake);
@@ -71,8 +72,8 @@ BOOLEAN SuspendFrom(const char* library, BOOLEAN hibernate, BOOLEAN force, BOOLE
 }
 
 BOOL LockFrom(const char* library) {
-  UniqueModule module(::LoadLibraryA(library));
-  // LoadLibraryA and GetProcAddress leave the reason in the last error.
+  UniqueModule module = LoadSystemLibrary(library);
+  // The loader and GetProcAddress leave the reason in the last error.
   if (!module) return FALSE;
   auto lock = ProcFrom<LockWorkStationFn>(module.get(), "LockWorkStation");
   const BOOL locked = lock ? lock() : FALSE;
@@ -81,7 +82,7 @@ BOOL LockFrom(const char* library) {
 }
 
 BOOLEAN PowerCapabilitiesFrom(const char* library, SYSTEM_POWER_CAPABILITIES* capabilities) {
-  UniqueModule module(::LoadLibraryA(library));
+  UniqueModule module = LoadSystemLibrary(library);
   if (!module) return FALSE;
   auto get = ProcFrom<GetPwrCapabilitiesFn>(module.get(), "GetPwrCapabilities");
   return get ? get(capabilities) : FALSE;

@@ -8,6 +8,7 @@
 #include "settings/hotkey_accessible.h"
 #include "ui/handle.h"
 #include "ui/resource_string.h"
+#include "ui/system_library.h"
 #include "ui/text.h"
 #include "ui/window_class.h"
 
@@ -221,7 +222,7 @@ void CQelHotKeyCtl::PaintContent(HDC dc) {
   // no load of the library leaves one behind.
   if (!themeTried_) {
     themeTried_ = true;
-    uxtheme_.reset(::LoadLibraryA("uxtheme.dll"));
+    uxtheme_ = LoadSystemLibrary("uxtheme.dll");
   }
   auto open = ThemeFunction<decltype(&::OpenThemeData)>(uxtheme_.get(), "OpenThemeData");
   auto draw = ThemeFunction<decltype(&::DrawThemeBackground)>(uxtheme_.get(), "DrawThemeBackground");
