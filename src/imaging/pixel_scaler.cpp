@@ -5,9 +5,9 @@
 #include <wrl/client.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <new>
-#include <vector>
 
 #include "wic_factory.h"
 
@@ -92,21 +92,27 @@ std::unique_ptr<PixelBuffer> ScalePremultipliedWithWic(IWICImagingFactory* facto
 }
 
 // Weights of the source pixels that make up each destination pixel along
-// one axis, normalised to 1.
+// one axis, normalised to 1. Destination pixel i takes count[i] source
+// pixels from first[i], weighted by weight[offset[i]] onwards.
 struct Contributions {
-  std::vector<int> first;     // first source pixel of destination pixel i
-  std::vector<int> count;     // how many follow it
-  std::vector<float> weight;  // count[i] weights from offset[i]
-  std::vector<size_t> offset;
+  std::unique_ptr<int[]> first;
+  std::unique_ptr<int[]> count;
+  std::unique_ptr<size_t[]> offset;
+  std::unique_ptr<float[]> weight;
 };
 
 bool MakeContributions(int source, int dest, Contributions* out) {
   const double scale = static_cast<double>(dest) / source;
   const double support = scale < 1.0 ? 1.0 / scale : 1.0;  // in source pixels
-  out->first.resize(dest);
-  out->count.resize(dest);
-  out->offset.resize(dest);
-  out->weight.clear();
+  // Each destination pixel spans at most 2 * support + 2 source pixels: the
+  // weights fit in one block sized before the first is written.
+  const size_t perPixel = static_cast<size_t>(std::ceil(2 * support)) + 2;
+  out->first.reset(new (std::nothrow) int[dest]);
+  out->count.reset(new (std::nothrow) int[dest]);
+  out->offset.reset(new (std::nothrow) size_t[dest]);
+  out->weight.reset(new (std::nothrow) float[perPixel * static_cast<size_t>(dest)]);
+  if (!out->first || !out->count || !out->offset || !out->weight) return false;
+  size_t used = 0;
   for (int i = 0; i < dest; ++i) {
     const double centre = (i + 0.5) / scale;  // in source coordinates
     int from = static_cast<int>(std::floor(centre - support));
@@ -114,21 +120,24 @@ bool MakeContributions(int source, int dest, Contributions* out) {
     from = std::max(from, 0);
     to = std::min(to, source - 1);
     out->first[i] = from;
-    out->offset[i] = out->weight.size();
+    out->offset[i] = used;
+    float* weights = out->weight.get() + used;
     double total = 0;
-    for (int s = from; s <= to; ++s) {
+    int n = 0;
+    for (int s = from; s <= to; ++s, ++n) {
       const double w = std::max(0.0, 1.0 - std::fabs(s + 0.5 - centre) / support);
-      out->weight.push_back(static_cast<float>(w));
+      weights[n] = static_cast<float>(w);
       total += w;
     }
-    out->count[i] = to - from + 1;
+    out->count[i] = n;
+    used += static_cast<size_t>(n);
     // At the picture's edge the missing neighbours lend their weight to
     // the pixels that are there.
     if (total <= 0) {
-      out->weight.back() = 1.0f;
+      weights[n - 1] = 1.0f;
       total = 1.0;
     }
-    for (int k = 0; k < out->count[i]; ++k) out->weight[out->offset[i] + k] /= static_cast<float>(total);
+    for (int k = 0; k < n; ++k) weights[k] /= static_cast<float>(total);
   }
   return true;
 }
@@ -158,8 +167,7 @@ std::unique_ptr<PixelBuffer> ScalePixelsWithFilter(const PixelBuffer& in, int wi
   std::unique_ptr<PixelBuffer> out = PixelBuffer::Allocate(width, height);
   if (!source || !out) return nullptr;
   Contributions xs, ys;
-  MakeContributions(in.width, width, &xs);
-  MakeContributions(in.height, height, &ys);
+  if (!MakeContributions(in.width, width, &xs) || !MakeContributions(in.height, height, &ys)) return nullptr;
   const size_t rowFloats = static_cast<size_t>(width) * 4;
   std::unique_ptr<float[]> across(new (std::nothrow) float[rowFloats * in.height]);
   if (!across) return nullptr;
@@ -192,18 +200,26 @@ std::unique_ptr<PixelBuffer> ScalePixelsWithFilter(const PixelBuffer& in, int wi
 }
 
 bool WicScalerInterpolates() {
-  // Black beside white, halved: any interpolating filter gives a grey,
-  // nearest neighbour one of the two.
-  static const bool interpolates = [] {
-    std::unique_ptr<PixelBuffer> probe = PixelBuffer::Allocate(2, 1);
-    if (!probe) return false;
-    const uint8_t pixels[8] = {0, 0, 0, 255, 255, 255, 255, 255};
-    std::copy(pixels, pixels + 8, probe->bgra.get());
-    probe->hasAlpha = true;
-    std::unique_ptr<PixelBuffer> half = ScalePixelsWithWic(*probe, 1, 1);
-    return half && half->bgra[0] > 48 && half->bgra[0] < 208;
-  }();
-  return interpolates;
+  // Asked once per process, from whichever thread scales first; two threads
+  // that ask at once both probe and agree. (A function-local static would
+  // bring the runtime's guard and its locks into the library.)
+  static std::atomic<int> known{0};  // 0 not yet asked, 1 interpolates, 2 does not
+  int answer = known.load(std::memory_order_acquire);
+  if (answer == 0) {
+    // Black beside white, halved: any interpolating filter gives a grey,
+    // nearest neighbour one of the two.
+    bool interpolates = false;
+    if (std::unique_ptr<PixelBuffer> probe = PixelBuffer::Allocate(2, 1)) {
+      const uint8_t pixels[8] = {0, 0, 0, 255, 255, 255, 255, 255};
+      std::copy(pixels, pixels + 8, probe->bgra.get());
+      probe->hasAlpha = true;
+      std::unique_ptr<PixelBuffer> half = ScalePixelsWithWic(*probe, 1, 1);
+      interpolates = half && half->bgra[0] > 48 && half->bgra[0] < 208;
+    }
+    answer = interpolates ? 1 : 2;
+    known.store(answer, std::memory_order_release);
+  }
+  return answer == 1;
 }
 
 std::unique_ptr<PixelBuffer> ScalePixels(const PixelBuffer& in, int width, int height) {

@@ -33,9 +33,15 @@ PowerCalls RealCalls() {
 
 // A function-local table: imported addresses are only known at run time, and
 // this keeps the table valid for callers in other files' static initializers.
+PowerCalls g_calls{};  // all null until first asked: constant-initialized
+bool g_callsSet = false;
+
 PowerCalls& Table() {
-  static PowerCalls calls = RealCalls();
-  return calls;
+  if (!g_callsSet) {
+    g_calls = RealCalls();
+    g_callsSet = true;
+  }
+  return g_calls;
 }
 
 template <typename Fn>

@@ -1,5 +1,6 @@
 #include "ui/dpi.h"
 
+#include <atomic>
 #include <climits>
 
 #include "ui/handle.h"
@@ -9,15 +10,22 @@ namespace {
 
 using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
 
-// Looked up once: user32 stays loaded for the life of any process with windows.
+// Looked up once: user32 stays loaded for the life of any process with
+// windows. An atomic rather than a function-local static, whose guard would
+// bring the C++ runtime's locks into the library; two first callers at once
+// both look it up and store the same address.
 GetDpiForWindowFn DpiForWindowFunction() {
-  static const GetDpiForWindowFn function = [] {
+  static std::atomic<bool> known{false};
+  static std::atomic<GetDpiForWindowFn> function{nullptr};
+  if (!known.load(std::memory_order_acquire)) {
     HMODULE user = ::GetModuleHandleA("user32.dll");
-    return user ? reinterpret_cast<GetDpiForWindowFn>(
-                      reinterpret_cast<void*>(::GetProcAddress(user, "GetDpiForWindow")))
-                : nullptr;
-  }();
-  return function;
+    function.store(user ? reinterpret_cast<GetDpiForWindowFn>(
+                              reinterpret_cast<void*>(::GetProcAddress(user, "GetDpiForWindow")))
+                        : nullptr,
+                   std::memory_order_relaxed);
+    known.store(true, std::memory_order_release);
+  }
+  return function.load(std::memory_order_relaxed);
 }
 
 UINT ScreenDpi() {
