@@ -6,23 +6,6 @@
 #include "ui/plugin_module.h"
 #include "ui/window_class.h"
 
-#if defined(SOMBREL_HAVE_GNU_FREERES) && defined(__GLIBCXX__)
-namespace __gnu_cxx {
-void __freeres() noexcept;
-}
-#endif
-
-namespace {
-
-// What the statically linked C++ runtime keeps for the life of the image.
-void FreeRuntimePools() {
-#if defined(SOMBREL_HAVE_GNU_FREERES) && defined(__GLIBCXX__)
-  __gnu_cxx::__freeres();
-#endif
-}
-
-}  // namespace
-
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   switch (reason) {
     case DLL_PROCESS_ATTACH:
@@ -34,7 +17,6 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
       // exit (reserved non-null) the classes go with the process.
       if (!reserved) {
         sombrel::UnregisterWindowClasses();
-        FreeRuntimePools();
       }
       break;
     default:

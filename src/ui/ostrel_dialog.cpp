@@ -1,6 +1,5 @@
 #include "ui/ostrel_dialog.h"
 
-#include <cstdio>
 #include <initializer_list>
 
 #include "ui/plugin_module.h"
@@ -44,8 +43,10 @@ void COstrelDialog::OnInitDialog() {}
 
 int COstrelDialog::DoModal(HWND owner, HMODULE module) {
   resourceModule_ = module;
+  // USER's own formatter: the C runtime's would bring its whole printf
+  // engine into the library for this one number.
   char name[16];
-  std::snprintf(name, sizeof(name), "#%d", templateId_);
+  ::wsprintfA(name, "#%d", templateId_);
 
   HMODULE source = nullptr;
   HRSRC resource = FindTemplate(module, name, &source);
