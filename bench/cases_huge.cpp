@@ -110,7 +110,7 @@ constexpr char kSkinPath[] = "BenchHuge\\sombrelskin.ini";
 
 void OpenAndClose(IdleOwner& owner, std::function<void(HWND)> atIdle = {}) {
   owner.Arm(std::move(atIdle));
-  DWORD chosen = 0;
+  sombrel::ActionChoice chosen;
   sombrel::RunPanel(owner.window(), sombrel::PluginModule(), sombrel::kActionFlags, kSkinPath, &chosen);
 }
 

@@ -35,7 +35,7 @@ SIZE PanelSize(const char* skinPath) {
 // atIdle runs in the open panel.
 long long OpenPanel(IdleOwner& owner, const char* skinPath, std::function<void(HWND)> atIdle = {}) {
   owner.Arm(std::move(atIdle));
-  DWORD chosen = 0;
+  sombrel::ActionChoice chosen;
   const long long start = Ticks();
   sombrel::RunPanel(owner.window(), sombrel::PluginModule(), sombrel::kActionFlags, skinPath, &chosen);
   return owner.idleAt() ? owner.idleAt() - start : 0;

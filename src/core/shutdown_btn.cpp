@@ -1,5 +1,6 @@
 #include "core/shutdown_btn.h"
 
+#include <commctrl.h>
 #include <objbase.h>
 
 #include <cstring>
@@ -7,6 +8,7 @@
 #include "core/module_state.h"
 #include "panel/run_panel.h"
 #include "power/action_availability.h"
+#include "power/action_choice.h"
 #include "power/action_failure.h"
 #include "power/ask_shutdown_dlg.h"
 #include "power/execute_action.h"
@@ -242,24 +244,30 @@ HRESULT CShutdownBtn::OnClick(UINT_PTR, UINT_PTR) {
   const DWORD single = actions_ & kActionFlags;
   // Asked for each click: hibernation can be switched on and off meanwhile.
   const DWORD available = AvailableActions();
-  DWORD chosen = 0;
+  ActionChoice choice;
   bool haveChoice = false;
   if (offered >= 2) {
     if (actions_ & available & kActionFlags) {
-      haveChoice = RunPanel(OwnerWindow(), resourceModule_, actions_, skinPath_, &chosen, available);
+      // The panel reads Shift as the action is chosen there.
+      haveChoice = RunPanel(OwnerWindow(), resourceModule_, actions_, skinPath_, &choice, available);
     } else {
       // A panel with nothing but Cancel would say nothing: tell why instead.
       ShowActionFailure(OwnerWindow(), resourceModule_, FirstToAskAbout(actions_), ERROR_NOT_SUPPORTED);
     }
   } else if (offered == 1) {
+    // The click on the bar chooses; read before any question opens.
+    choice = ActionChoice{single, ShiftFromHost()};
     // No question about an action that cannot happen: the click goes
     // straight to the message that says so.
+    bool shiftWithYes = false;
     haveChoice = !(actions_ & kAskConfirmation) || !(single & available) ||
-                 RunConfirmation(OwnerWindow(), resourceModule_, actions_);
-    chosen = single;
+                 RunConfirmation(OwnerWindow(), resourceModule_, actions_, &shiftWithYes);
+    // Shift held for the click or for the Yes: either asked for it.
+    choice.shiftHeld = choice.shiftHeld || shiftWithYes;
   }
 
   if (haveChoice) {
+    const DWORD chosen = choice.action;
     // The host saves the choice before the session may end.
     if (chosen != lastAction_) {
       lastAction_ = chosen;
@@ -267,7 +275,7 @@ HRESULT CShutdownBtn::OnClick(UINT_PTR, UINT_PTR) {
     }
     // A letter in the panel chooses an action it left out, too.
     const bool refused = (chosen & kActionFlags) && !(chosen & available);
-    const DWORD error = refused ? static_cast<DWORD>(ERROR_NOT_SUPPORTED) : ExecuteAction(chosen);
+    const DWORD error = refused ? static_cast<DWORD>(ERROR_NOT_SUPPORTED) : ExecuteAction(choice);
     if (error != ERROR_SUCCESS) ShowActionFailure(OwnerWindow(), resourceModule_, chosen, error);
   }
   busy_ = false;
@@ -382,6 +390,15 @@ HRESULT CShutdownBtn::GetProperty(DWORD property, DWORD argument, void* out) {
 }
 
 HWND CShutdownBtn::OwnerWindow() const { return host_ ? host_->GetParentWindow() : nullptr; }
+
+bool CShutdownBtn::ShiftFromHost() const {
+  if (!ShiftHeld(KeyStateOf::kKeyboard)) return false;
+  // A hot key with Shift in it holds Shift down itself while its key is
+  // down: that Shift asks for nothing.
+  const BYTE key = LOBYTE(hotKey_);
+  const bool hotKeyHasShift = (HIBYTE(hotKey_) & HOTKEYF_SHIFT) != 0;
+  return !(key && hotKeyHasShift && KeyHeld(key, KeyStateOf::kKeyboard));
+}
 
 
 }  // namespace sombrel

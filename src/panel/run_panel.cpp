@@ -5,7 +5,7 @@
 
 namespace sombrel {
 
-bool RunPanel(HWND owner, HMODULE resourceModule, DWORD actions, const char* skinPath, DWORD* chosen,
+bool RunPanel(HWND owner, HMODULE resourceModule, DWORD actions, const char* skinPath, ActionChoice* chosen,
               DWORD available) {
   CSelShutdownDlg panel;
   panel.SetAvailableActions(available);
@@ -18,7 +18,7 @@ bool RunPanel(HWND owner, HMODULE resourceModule, DWORD actions, const char* ski
   panel.skin().StartLoading(skinPath && skinPath[0] ? skinPath : nullptr, WindowDpi(owner));
   if (panel.DoModal(owner, resourceModule) != IDOK) return false;
   // Taken whatever it holds: Enter on the Cancel button gives Cancel itself.
-  if (chosen) *chosen = panel.actions();
+  if (chosen) *chosen = ActionChoice{panel.actions(), panel.shiftHeld()};
   return true;
 }
 

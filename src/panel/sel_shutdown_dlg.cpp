@@ -6,7 +6,9 @@
 #include <new>
 
 #include "panel/panel_keys.h"
+#include "panel/panel_tip.h"
 #include "panel/png_button.h"
+#include "power/action_choice.h"
 #include "power/shutdown_action.h"
 #include "res/resource.h"
 #include "tooltip/markup_plain_text.h"
@@ -54,6 +56,7 @@ CSelShutdownDlg::CSelShutdownDlg() : COstrelDialog(IDD_PANEL), stringModule_(Plu
 CSelShutdownDlg::~CSelShutdownDlg() = default;
 
 void CSelShutdownDlg::OnInitDialog() {
+  shiftHeld_ = false;
   // A panel opened again (or a second WM_INITDIALOG) starts a fresh tooltip.
   toolTip_.reset(new (std::nothrow) CRichToolTip(stringModule_));
   if (toolTip_) {
@@ -106,9 +109,8 @@ void CSelShutdownDlg::OnInitDialog() {
         !button->Create(window(), &skin_, row.flag, row.labelId ? label.LoadText(stringModule_, row.labelId) : ""))
       continue;
     CPngButton* made = button.release();  // its window deletes it
-    char tip[500] = "";
-    if (!row.tipId || ::LoadStringA(stringModule_, row.tipId, tip, sizeof(tip)) <= 0) tip[0] = '\0';
-    ShowLetterInTip(tip, keys_.LetterOf(row.flag));
+    char tip[kPanelTipSize];
+    BuildPanelTip(stringModule_, row, keys_.LetterOf(row.flag), tip, sizeof(tip));
     GiveVoice(made, row, tip);
     if (groundReady_) made->SetGround(&ground_);
     if (toolTip_) {
@@ -239,11 +241,14 @@ int CSelShutdownDlg::OnOK() {
   const int id = ::GetDlgCtrlID(focus);
   if (id <= 0) return 0;
   actions_ = static_cast<DWORD>(id);
+  shiftHeld_ = ShiftHeld(KeyStateOf::kThisMessage);
   return 1;
 }
 
 void CSelShutdownDlg::Choose(DWORD action) {
   actions_ = action;
+  // Read with the click or key that chose: the panel has the keyboard.
+  shiftHeld_ = ShiftHeld(KeyStateOf::kThisMessage);
   ::EndDialog(window(), IDOK);
 }
 

@@ -34,6 +34,11 @@ bool Meets(PowerNeed need, const SYSTEM_POWER_CAPABILITIES& capabilities) {
 
 }  // namespace
 
+bool SleepsByDisplaysOff(const SYSTEM_POWER_CAPABILITIES& capabilities) {
+  return HasModernStandby(capabilities) && !capabilities.SystemS1 && !capabilities.SystemS2 &&
+         !capabilities.SystemS3;
+}
+
 DWORD ActionsAllowedBy(const SYSTEM_POWER_CAPABILITIES& capabilities) {
   DWORD allowed = 0;
   for (const ActionRow& row : kActionTable) {

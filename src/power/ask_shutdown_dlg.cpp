@@ -3,6 +3,7 @@
 #include "imaging/dpi_art.h"
 #include "imaging/image.h"
 #include "imaging/parallel_work.h"
+#include "power/action_choice.h"
 #include "power/shutdown_action.h"
 #include "res/resource.h"
 #include "ui/control_rect.h"
@@ -17,6 +18,7 @@ CAskShutdownDlg::CAskShutdownDlg() : COstrelDialog(IDD_CONFIRM), stringModule_(P
 CAskShutdownDlg::~CAskShutdownDlg() = default;
 
 void CAskShutdownDlg::OnInitDialog() {
+  shiftHeld_ = false;
   // Pictures always come from the plug-in itself, whatever the string
   // module; the template grew with its font at this DPI, the picture with it.
   // The picture decoded meanwhile is taken when it is for this DPI.
@@ -38,6 +40,13 @@ void CAskShutdownDlg::OnInitDialog() {
     }
   }
   // No action: the template's text stays.
+}
+
+int CAskShutdownDlg::OnOK() {
+  // Yes chooses the action, so Shift counts as it is given (the question
+  // has the keyboard).
+  shiftHeld_ = ShiftHeld(KeyStateOf::kThisMessage);
+  return 1;
 }
 
 void CAskShutdownDlg::PictureLoad::operator()() const {
@@ -66,12 +75,14 @@ void CAskShutdownDlg::PaintContent(HDC dc) const {
   picture_.DrawAlpha(dc, rect.left, rect.top, -1, -1, nullptr, false);
 }
 
-bool RunConfirmation(HWND owner, HMODULE resourceModule, DWORD actions) {
+bool RunConfirmation(HWND owner, HMODULE resourceModule, DWORD actions, bool* shiftHeld) {
   CAskShutdownDlg dialog;
   dialog.SetStringModule(resourceModule);
   dialog.SetActions(actions);
   dialog.StartLoadingPicture(WindowDpi(owner));
-  return dialog.DoModal(owner, resourceModule) == IDOK;
+  const bool yes = dialog.DoModal(owner, resourceModule) == IDOK;
+  if (shiftHeld) *shiftHeld = yes && dialog.shiftHeld();
+  return yes;
 }
 
 }  // namespace sombrel

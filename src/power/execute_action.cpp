@@ -1,5 +1,6 @@
 #include "power/execute_action.h"
 
+#include "power/action_availability.h"
 #include "power/power_calls.h"
 #include "power/shutdown_action.h"
 #include "ui/handle.h"
@@ -10,6 +11,52 @@ namespace {
 // A reason of 0 is documented as "do not use": it records an unplanned,
 // unexplained shutdown in the event log. The user asked for this one.
 constexpr DWORD kShutdownReason = SHTDN_REASON_MAJOR_OTHER | SHTDN_REASON_MINOR_OTHER | SHTDN_REASON_FLAG_PLANNED;
+
+// SC_MONITORPOWER's "off": on a machine with modern standby only, the
+// displays going off is what sends it to sleep.
+constexpr LPARAM kDisplaysOff = 2;
+
+// Whether the machine's answer could be had, and what it was.
+bool Capabilities(const PowerCalls& calls, SYSTEM_POWER_CAPABILITIES* capabilities) {
+  *capabilities = SYSTEM_POWER_CAPABILITIES{};
+  return calls.getPwrCapabilities && calls.getPwrCapabilities(capabilities);
+}
+
+BOOL GoToSleep(const PowerCalls& calls) {
+  SYSTEM_POWER_CAPABILITIES capabilities;
+  // SetSuspendState there fails, or hibernates instead. Posted: a plain send
+  // to every window would wait on any one that hangs.
+  const bool displaysOff = Capabilities(calls, &capabilities) && SleepsByDisplaysOff(capabilities);
+  // What the question left in the last error is no reason for a refusal.
+  ::SetLastError(ERROR_SUCCESS);
+  if (displaysOff) {
+    return calls.postMessage && calls.postMessage(HWND_BROADCAST, WM_SYSCOMMAND, SC_MONITORPOWER, kDisplaysOff);
+  }
+  return calls.setSuspendState && calls.setSuspendState(FALSE, FALSE, FALSE);
+}
+
+// Where Windows starts fast, its own Shut down is a hybrid one, which the
+// next start resumes from; only with hibernation at hand, for that is what
+// it writes. Where the machine cannot say, the full shutdown is the safe one.
+UINT ShutdownFlags(const PowerCalls& calls, UINT exitFlags, bool shiftHeld) {
+  SYSTEM_POWER_CAPABILITIES capabilities;
+  const bool hybrid = !shiftHeld && calls.fastStartupEnabled && calls.fastStartupEnabled() &&
+                      Capabilities(calls, &capabilities) && capabilities.SystemS4 && capabilities.HiberFilePresent;
+  // What the questions left in the last error is no reason for a refusal.
+  ::SetLastError(ERROR_SUCCESS);
+  return hybrid ? exitFlags | EWX_HYBRID_SHUTDOWN : exitFlags;
+}
+
+// The user asked for the startup options: when they cannot be had, that is
+// told, never turned into a plain restart.
+BOOL RestartToStartupOptions(const PowerCalls& calls) {
+  const DWORD error = calls.initiateShutdown ? calls.initiateShutdown(nullptr, nullptr, 0,
+                                                                      SHUTDOWN_RESTART | SHUTDOWN_RESTART_BOOTOPTIONS,
+                                                                      kShutdownReason)
+                                             : static_cast<DWORD>(ERROR_CALL_NOT_IMPLEMENTED);
+  ::SetLastError(error);
+  return error == ERROR_SUCCESS;
+}
 
 }  // namespace
 
@@ -27,20 +74,31 @@ void EnableShutdownPrivilege() {
   ::AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr);
 }
 
-DWORD ExecuteAction(DWORD action) {
+DWORD ExecuteAction(const ActionChoice& choice) {
   EnableShutdownPrivilege();
   const PowerCalls& calls = CurrentPowerCalls();
   // Never a forced suspend: applications with unsaved work must be able to
   // say no (the table's exit flags never force either).
-  const ActionRow* row = FindActionRow(action);
+  const ActionRow* row = FindActionRow(choice.action);
   BOOL done = TRUE;
   ::SetLastError(ERROR_SUCCESS);
   switch (row ? row->call : kNoCall) {
     case kCallExitWindows:
       done = calls.exitWindowsEx && calls.exitWindowsEx(row->exitFlags, kShutdownReason);
       break;
+    case kCallShutdown:
+      done = calls.exitWindowsEx && calls.exitWindowsEx(ShutdownFlags(calls, row->exitFlags, choice.shiftHeld),
+                                                        kShutdownReason);
+      break;
+    case kCallRestart:
+      if (choice.shiftHeld) {
+        done = RestartToStartupOptions(calls);
+      } else {
+        done = calls.exitWindowsEx && calls.exitWindowsEx(row->exitFlags, kShutdownReason);
+      }
+      break;
     case kCallSleep:
-      done = calls.setSuspendState && calls.setSuspendState(FALSE, FALSE, FALSE);
+      done = GoToSleep(calls);
       break;
     case kCallHibernate:
       done = calls.setSuspendState && calls.setSuspendState(TRUE, FALSE, FALSE);

@@ -2,6 +2,7 @@
 
 #include "ui/handle.h"
 #include "ui/system_library.h"
+#include "ui/text.h"
 
 namespace sombrel {
 namespace {
@@ -9,9 +10,13 @@ namespace {
 using SetSuspendStateFn = BOOLEAN(WINAPI*)(BOOLEAN, BOOLEAN, BOOLEAN);
 using LockWorkStationFn = BOOL(WINAPI*)();
 using GetPwrCapabilitiesFn = BOOLEAN(WINAPI*)(SYSTEM_POWER_CAPABILITIES*);
+using InitiateShutdownFn = DWORD(WINAPI*)(LPWSTR, LPWSTR, DWORD, DWORD, DWORD);
+
+// Where Windows keeps its fast-startup switch.
+constexpr char kPowerKey[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Power";
 
 // powrprof.dll is not everywhere, and linking it would keep the plug-in from
-// loading where it is missing; so it is bound for each call and freed after.
+// loading where it is missing; so it is bound at its first use.
 BOOLEAN WINAPI RealSetSuspendState(BOOLEAN hibernate, BOOLEAN force, BOOLEAN disableWake) {
   // The older call comes from the table, so a test that keeps this real entry
   // sees whether the fallback was taken.
@@ -26,9 +31,17 @@ BOOLEAN WINAPI RealGetPwrCapabilities(SYSTEM_POWER_CAPABILITIES* capabilities) {
   return PowerCapabilitiesFrom("powrprof.dll", capabilities);
 }
 
+// InitiateShutdownW came with Vista; the plug-in still loads without it.
+DWORD WINAPI RealInitiateShutdown(LPWSTR machine, LPWSTR message, DWORD gracePeriod, DWORD flags, DWORD reason) {
+  return InitiateShutdownFrom("advapi32.dll", machine, message, gracePeriod, flags, reason);
+}
+
+BOOL WINAPI RealFastStartupEnabled() { return FastStartupFrom(HKEY_LOCAL_MACHINE, kPowerKey); }
+
 PowerCalls RealCalls() {
-  return {&::ExitWindowsEx, &RealSetSuspendState, &::SetSystemPowerState, &RealLockWorkStation,
-          &RealGetPwrCapabilities};
+  return {&::ExitWindowsEx,     &RealSetSuspendState,   &::SetSystemPowerState,    &RealLockWorkStation,
+          &RealGetPwrCapabilities, &::PostMessageA,     &RealInitiateShutdown,     &RealFastStartupEnabled,
+          &::GetKeyState,       &::GetAsyncKeyState,    &::LoadLibraryExA};
 }
 
 // A function-local table: imported addresses are only known at run time, and
@@ -44,33 +57,87 @@ PowerCalls& Table() {
   return g_calls;
 }
 
+// The libraries bound so far. Never freed while the process runs: freeing
+// at the library's unload would mean FreeLibrary under the loader lock, and
+// a system library is mapped for the process anyway; each is referenced once.
+struct KeptLibraries {
+  struct Slot {
+    char name[32];
+    HMODULE module;
+  };
+  SRWLOCK lock = SRWLOCK_INIT;
+  Slot slots[16] = {};
+  int count = 0;
+};
+
+KeptLibraries& Kept() {
+  static KeptLibraries kept;
+  return kept;
+}
+
+void ReleaseKeptLibraries() {
+  KeptLibraries& kept = Kept();
+  ::AcquireSRWLockExclusive(&kept.lock);
+  for (int i = 0; i < kept.count; ++i) ::FreeLibrary(kept.slots[i].module);
+  kept.count = 0;
+  ::ReleaseSRWLockExclusive(&kept.lock);
+}
+
 template <typename Fn>
 Fn ProcFrom(HMODULE module, const char* name) {
   return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
-}
-
-// A failed call's caller reports the thread's last error, which freeing the
-// library afterwards must not replace.
-void FreeKeepingError(UniqueModule& module) {
-  const DWORD error = ::GetLastError();
-  module.reset();
-  ::SetLastError(error);
 }
 
 }  // namespace
 
 const PowerCalls& CurrentPowerCalls() { return Table(); }
 
-void SetPowerCalls(const PowerCalls* calls) { Table() = calls ? *calls : RealCalls(); }
+void SetPowerCalls(const PowerCalls* calls) {
+  Table() = calls ? *calls : RealCalls();
+  ReleaseKeptLibraries();
+}
+
+HMODULE KeptSystemLibrary(const char* name) {
+  if (!name || !*name) {
+    ::SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  KeptLibraries& kept = Kept();
+  if (static_cast<size_t>(::lstrlenA(name)) >= sizeof(kept.slots[0].name)) {
+    ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return nullptr;
+  }
+  // Held while loading, so that two threads never both load one library.
+  ::AcquireSRWLockExclusive(&kept.lock);
+  HMODULE module = nullptr;
+  for (int i = 0; i < kept.count && !module; ++i) {
+    if (::lstrcmpiA(kept.slots[i].name, name) == 0) module = kept.slots[i].module;
+  }
+  if (!module) {
+    if (kept.count < static_cast<int>(sizeof(kept.slots) / sizeof(kept.slots[0]))) {
+      // A library that cannot be loaded is not remembered: it may be
+      // installed later, and asking again costs only the search.
+      module = LoadSystemLibrary(name, Table().loadLibraryEx).release();
+      if (module) {
+        KeptLibraries::Slot& slot = kept.slots[kept.count++];
+        CopyText(slot.name, sizeof(slot.name), name);
+        slot.module = module;
+      }
+    } else {
+      ::SetLastError(ERROR_TOO_MANY_MODULES);
+    }
+  }
+  const DWORD error = ::GetLastError();
+  ::ReleaseSRWLockExclusive(&kept.lock);
+  ::SetLastError(error);
+  return module;
+}
 
 BOOLEAN SuspendFrom(const char* library, BOOLEAN hibernate, BOOLEAN force, BOOLEAN disableWake,
                     BOOL(WINAPI* olderCall)(BOOL suspend, BOOL force)) {
-  UniqueModule module = LoadSystemLibrary(library);
-  if (module) {
-    if (auto suspend = ProcFrom<SetSuspendStateFn>(module.get(), "SetSuspendState")) {
-      const BOOLEAN suspended = suspend(hibernate, force, disableWake);
-      FreeKeepingError(module);
-      return suspended;
+  if (HMODULE module = KeptSystemLibrary(library)) {
+    if (auto suspend = ProcFrom<SetSuspendStateFn>(module, "SetSuspendState")) {
+      return suspend(hibernate, force, disableWake);
     }
   }
   if (!olderCall) return FALSE;
@@ -78,20 +145,41 @@ BOOLEAN SuspendFrom(const char* library, BOOLEAN hibernate, BOOLEAN force, BOOLE
 }
 
 BOOL LockFrom(const char* library) {
-  UniqueModule module = LoadSystemLibrary(library);
+  HMODULE module = KeptSystemLibrary(library);
   // The loader and GetProcAddress leave the reason in the last error.
   if (!module) return FALSE;
-  auto lock = ProcFrom<LockWorkStationFn>(module.get(), "LockWorkStation");
-  const BOOL locked = lock ? lock() : FALSE;
-  FreeKeepingError(module);
-  return locked;
+  auto lock = ProcFrom<LockWorkStationFn>(module, "LockWorkStation");
+  return lock ? lock() : FALSE;
 }
 
 BOOLEAN PowerCapabilitiesFrom(const char* library, SYSTEM_POWER_CAPABILITIES* capabilities) {
-  UniqueModule module = LoadSystemLibrary(library);
+  HMODULE module = KeptSystemLibrary(library);
   if (!module) return FALSE;
-  auto get = ProcFrom<GetPwrCapabilitiesFn>(module.get(), "GetPwrCapabilities");
+  auto get = ProcFrom<GetPwrCapabilitiesFn>(module, "GetPwrCapabilities");
   return get ? get(capabilities) : FALSE;
+}
+
+DWORD InitiateShutdownFrom(const char* library, LPWSTR machine, LPWSTR message, DWORD gracePeriod, DWORD flags,
+                           DWORD reason) {
+  HMODULE module = KeptSystemLibrary(library);
+  auto initiate = module ? ProcFrom<InitiateShutdownFn>(module, "InitiateShutdownW") : nullptr;
+  if (!initiate) {
+    const DWORD error = ::GetLastError();
+    return error != ERROR_SUCCESS ? error : static_cast<DWORD>(ERROR_PROC_NOT_FOUND);
+  }
+  return initiate(machine, message, gracePeriod, flags, reason);
+}
+
+BOOL FastStartupFrom(HKEY root, const char* subkey) {
+  UniqueKey key;
+  if (::RegOpenKeyExA(root, subkey, 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS) return FALSE;
+  DWORD type = 0;
+  DWORD value = 0;
+  DWORD size = sizeof(value);
+  if (::RegQueryValueExA(key.get(), "HiberbootEnabled", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+      ERROR_SUCCESS)
+    return FALSE;
+  return type == REG_DWORD && size == sizeof(value) && value == 1;
 }
 
 }  // namespace sombrel

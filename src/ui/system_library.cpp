@@ -4,12 +4,15 @@
 
 namespace sombrel {
 
-UniqueModule LoadSystemLibrary(const char* name) {
+UniqueModule LoadSystemLibrary(const char* name) { return LoadSystemLibrary(name, &::LoadLibraryExA); }
+
+UniqueModule LoadSystemLibrary(const char* name, LibraryLoader load) {
+  if (!load) load = &::LoadLibraryExA;
   if (!name || !*name) {
     ::SetLastError(ERROR_INVALID_PARAMETER);
     return UniqueModule();
   }
-  UniqueModule module(::LoadLibraryExA(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+  UniqueModule module(load(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
   if (module || ::GetLastError() != ERROR_INVALID_PARAMETER) return module;
   // The flag is unknown to this loader: name the file in the system folder.
   char path[MAX_PATH] = "";
@@ -22,7 +25,7 @@ UniqueModule LoadSystemLibrary(const char* name) {
   }
   path[length] = '\\';
   CopyText(path + length + 1, sizeof(path) - length - 1, name);
-  return UniqueModule(::LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  return UniqueModule(load(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
 }
 
 }  // namespace sombrel

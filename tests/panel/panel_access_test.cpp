@@ -108,8 +108,11 @@ TEST(PanelAccess, EachButtonTellsAReaderItsNameRoleKeyAndAction) {
        "Hibernate (H) Saves your session to disk so that you can safely turn off power. Your session is restored "
        "the next time you start Windows."},
       {"Turn Off", "T",
-       "Sombrel (T) Ends your session and shuts down Windows so that you can safely turn off power."},
-      {"Restart", "R", "Restart computer (R) Ends your session, shuts down Windows, and starts Windows again."},
+       "Sombrel (T) Ends your session and shuts down Windows so that you can safely turn off power. Hold Shift for a "
+       "full shutdown."},
+      {"Restart", "R",
+       "Restart computer (R) Ends your session, shuts down Windows, and starts Windows again. Hold Shift to restart "
+       "to the startup options."},
       {"Cancel", "", "Close this window"},
   };
   CSelShutdownDlg panel;

@@ -315,10 +315,11 @@ class RunPanelTest : public ::testing::TestWithParam<RunCase> {};
 TEST_P(RunPanelTest, ReturnsTheChoice) {
   const RunCase& c = GetParam();
   DialogDriver driver(FocusThenPress(c.focusId, {c.key}));
-  DWORD chosen = 0xDEAD;
+  sombrel::ActionChoice chosen{0xDEAD, false};
   EXPECT_EQ(RunPanel(nullptr, PluginModule(), kLogOff | kRestart | kAskConfirmation, "", &chosen), c.chosen);
   EXPECT_FALSE(driver.timedOut());
-  EXPECT_EQ(chosen, c.chosen ? c.action : 0xDEADu);
+  EXPECT_EQ(chosen.action, c.chosen ? c.action : 0xDEADu);
+  EXPECT_FALSE(chosen.shiftHeld);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, RunPanelTest,
@@ -355,7 +356,7 @@ TEST(RunPanel, TakesTheSkinPathTheOwnerAndTheResourceModulesLabels) {
       PressKey(d, VK_ESCAPE);
       return true;
     });
-    DWORD chosen = 0;
+    sombrel::ActionChoice chosen;
     EXPECT_FALSE(RunPanel(owner, run.module, kLogOff | kRestart, run.skinPath.c_str(), &chosen));
     EXPECT_FALSE(driver.timedOut());
     EXPECT_EQ(ownerSeen, owner);

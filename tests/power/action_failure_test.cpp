@@ -60,11 +60,13 @@ TEST_F(Machines, WhereTheSystemCannotTellEverythingIsOffered) {
   EXPECT_FALSE(sombrel::PowerCapabilitiesFrom("sombrel-no-such-library.dll", &capabilities));
 }
 
-TEST(RealPowerCapabilities, ComeFromPowrprofWhichIsFreedAfter) {
+TEST(RealPowerCapabilities, ComeFromPowrprofWhichIsKeptForTheNextQuestion) {
   ASSERT_EQ(::GetModuleHandleA("powrprof.dll"), nullptr) << "loaded by someone else: the test shows nothing";
   sombrel::SetPowerCalls(nullptr);
   // Wine's machine: S1 and S4 with a hibernation file.
   EXPECT_EQ(AvailableActions(), sombrel::kActionFlags);
+  EXPECT_NE(::GetModuleHandleA("powrprof.dll"), nullptr);
+  sombrel::SetPowerCalls(nullptr);
   EXPECT_EQ(::GetModuleHandleA("powrprof.dll"), nullptr);
 }
 

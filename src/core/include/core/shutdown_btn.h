@@ -80,6 +80,9 @@ class CShutdownBtn : public qel::IQelButton {
  private:
   // The owner of the click's and the settings' dialogs.
   HWND OwnerWindow() const;
+  // Whether Shift is held for a click that the host reports (from the bar or
+  // its hot key), where the action is chosen without a dialog of ours.
+  bool ShiftFromHost() const;
   // The settings dialog on copies of actions, hot key and skin path; they
   // are taken back only when the user presses OK.
   bool RunSettings();

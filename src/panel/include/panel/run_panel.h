@@ -1,16 +1,18 @@
 #pragma once
 #include <windows.h>
 
+#include "power/action_choice.h"
 #include "power/shutdown_action.h"
 
 namespace sombrel {
 
 // Lets the user choose among several offered actions in the shutdown panel,
 // skinned by skinPath (relative to the skins folder; empty: built-in).
-// True with *chosen set when an action was chosen, false when cancelled.
+// True with *chosen set when an action was chosen (with whether Shift was
+// held as it was), false when cancelled.
 // available: the actions this machine can do (AvailableActions, asked by the
 // caller for this opening); the panel leaves the others out.
-bool RunPanel(HWND owner, HMODULE resourceModule, DWORD actions, const char* skinPath, DWORD* chosen,
+bool RunPanel(HWND owner, HMODULE resourceModule, DWORD actions, const char* skinPath, ActionChoice* chosen,
               DWORD available = kActionFlags);
 
 }  // namespace sombrel

@@ -29,6 +29,8 @@ class CSelShutdownDlg : public COstrelDialog {
   // chosen one (Cancel, 0x40, when Enter was pressed on the Cancel button).
   void SetActions(DWORD actions) { actions_ = actions; }
   DWORD actions() const { return actions_; }
+  // After a run that ended with 1: whether Shift was down as it was chosen.
+  bool shiftHeld() const { return shiftHeld_; }
   // Before the run: the actions this machine can do (AvailableActions). The
   // others get no button and no place in the built-in layout, whatever the
   // enabled set or the skin; their letters still choose them.
@@ -69,6 +71,7 @@ class CSelShutdownDlg : public COstrelDialog {
   CPanelKeys keys_;  // read from stringModule_ when the panel opens
   DWORD actions_ = 0;
   DWORD available_ = kActionFlags;
+  bool shiftHeld_ = false;
   // Null until the panel has tooltips.
   std::unique_ptr<CRichToolTip> toolTip_;
   CPanelGround ground_;

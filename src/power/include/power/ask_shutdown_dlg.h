@@ -20,6 +20,8 @@ class CAskShutdownDlg : public COstrelDialog {
   void SetActions(DWORD actions) { actions_ = actions; }
   HMODULE stringModule() const { return stringModule_; }
   DWORD actions() const { return actions_; }
+  // After Yes: whether Shift was down as it was given.
+  bool shiftHeld() const { return shiftHeld_; }
 
   // Decodes the picture for dpi on the thread pool while the dialog is
   // made; the dialog takes it when it opens (decoding it again for another
@@ -32,10 +34,12 @@ class CAskShutdownDlg : public COstrelDialog {
  protected:
   void OnPaint() override;
   void OnInitDialog() override;
+  int OnOK() override;
 
  private:
   HMODULE stringModule_;
   DWORD actions_ = 0;
+  bool shiftHeld_ = false;
   // Decoded once when the dialog opens, kept ready to blend for its paints.
   CImage picture_;
   CPremultipliedImage blendable_;
@@ -50,7 +54,8 @@ class CAskShutdownDlg : public COstrelDialog {
   CParallelWork pictureWork_;
 };
 
-// True when the user answered Yes for the action in actions.
-bool RunConfirmation(HWND owner, HMODULE resourceModule, DWORD actions);
+// True when the user answered Yes for the action in actions; then
+// *shiftHeld, when given, says whether Shift was down with the Yes.
+bool RunConfirmation(HWND owner, HMODULE resourceModule, DWORD actions, bool* shiftHeld = nullptr);
 
 }  // namespace sombrel

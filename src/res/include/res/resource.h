@@ -101,3 +101,6 @@
 // Strings: what screen readers say of the panel's buttons
 #define IDS_LABEL_CANCEL 137
 #define IDS_ACTION_PRESS 138
+// Strings: the line of a tip that says what Shift does to its action
+#define IDS_TIP_SHIFT_TURN_OFF 140
+#define IDS_TIP_SHIFT_RESTART 141

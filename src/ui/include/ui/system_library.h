@@ -14,4 +14,9 @@ namespace sombrel {
 // is left in the last error.
 UniqueModule LoadSystemLibrary(const char* name);
 
+// The same through load, which takes LoadLibraryExA's arguments (a test's
+// counting loader, or the system's).
+using LibraryLoader = HMODULE(WINAPI*)(LPCSTR name, HANDLE reserved, DWORD flags);
+UniqueModule LoadSystemLibrary(const char* name, LibraryLoader load);
+
 }  // namespace sombrel
