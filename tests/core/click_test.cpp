@@ -2,6 +2,9 @@
 // none without an action; the host hears of a new choice before it runs.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "panel/skin.h"
 #include "power/power_calls.h"
 #include "support/dialog_driver.h"
+#include "support/held_keys.h"
 #include "support/host_double.h"
 #include "support/input.h"
 #include "support/memory_stream.h"
@@ -57,8 +61,28 @@ BOOL WINAPI RecordLock() {
   Log("LockWorkStation", {});
   return Answer();
 }
-// Without a capabilities entry the machine can do everything.
-constexpr sombrel::PowerCalls kRecorder = {&RecordExit, &RecordSuspend, &RecordPowerState, &RecordLock, nullptr};
+BOOL WINAPI RecordPost(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  Log("PostMessage", {window == HWND_BROADCAST ? 0xFFFFu : 0u, message, static_cast<DWORD>(wParam),
+                      static_cast<DWORD>(lParam)});
+  return Answer();
+}
+DWORD WINAPI RecordInitiateShutdown(LPWSTR machine, LPWSTR message, DWORD grace, DWORD flags, DWORD reason) {
+  Log("InitiateShutdownW", {machine ? 1u : 0u, message ? 1u : 0u, grace, flags, reason});
+  return g_refusal;
+}
+// Without a capabilities entry the machine can do everything; without the
+// fast-startup and key-state entries, Windows starts slowly and no key is down.
+sombrel::PowerCalls Recorder() {
+  sombrel::PowerCalls calls{};
+  calls.exitWindowsEx = &RecordExit;
+  calls.setSuspendState = &RecordSuspend;
+  calls.setSystemPowerState = &RecordPowerState;
+  calls.lockWorkStation = &RecordLock;
+  calls.postMessage = &RecordPost;
+  calls.initiateShutdown = &RecordInitiateShutdown;
+  return calls;
+}
+const sombrel::PowerCalls kRecorder = Recorder();
 constexpr DWORD kPlanned = 0x80000000u;  // SHTDN_REASON_FLAG_PLANNED | MAJOR_OTHER | MINOR_OTHER
 
 class Click : public ::testing::Test {
@@ -85,12 +109,17 @@ class Click : public ::testing::Test {
   }
   HWND owner_ = nullptr;
   // A button whose saved settings offer these actions.
-  CShutdownBtn* Button(DWORD actions, DWORD lastAction, bool withHost = true) {
+  CShutdownBtn* Button(DWORD actions, DWORD lastAction, bool withHost = true, WORD hotKey = 0) {
     auto* b = new CShutdownBtn();
     std::vector<unsigned char> s;
     testing_support::PutU32(s, 4);
     testing_support::PutU32(s, actions);
     testing_support::PutU32(s, lastAction);
+    if (hotKey) {
+      testing_support::PutText(s, "", 260);
+      testing_support::PutText(s, "", 260);
+      testing_support::PutU16(s, hotKey);
+    }
     IStream* stream = testing_support::MemoryStream(s);
     b->LoadSettings(stream);
     stream->Release();
@@ -569,5 +598,152 @@ TEST_F(Click, TheHotKeysPanelTakesTheKeyboardFromTheProgramInFront) {
   EXPECT_EQ(b->lastAction(), 0x04u) << "R chose Restart";
   testing_support::PumpMessages(100);
   EXPECT_EQ(other.text(), "") << "the other program got no key";
+  b->Release();
+}
+
+// ---------------------------------------------------------------- Shift, as today's Windows takes it
+
+namespace {
+
+BOOL WINAPI FastStartupOn() { return TRUE; }
+
+// A machine of today: S3, hibernation and fast startup, keys as the test holds them.
+void PlayToday() {
+  testing_support::PlayMachine({"today", false, true, true, true, false});
+  testing_support::PlayKeyboard();
+  sombrel::PowerCalls calls = sombrel::CurrentPowerCalls();
+  calls.fastStartupEnabled = &FastStartupOn;
+  sombrel::SetPowerCalls(&calls);
+}
+
+const testing_support::HostCall kHybridShutdown{"ExitWindowsEx", {0x400009, kPlanned}};
+const testing_support::HostCall kFullShutdown{"ExitWindowsEx", {9, kPlanned}};
+const testing_support::HostCall kRestart{"ExitWindowsEx", {2, kPlanned}};
+// No machine, no message, no delay; restart to the startup options.
+const testing_support::HostCall kStartupOptions{"InitiateShutdownW", {0, 0, 0, 0x404, kPlanned}};
+
+// The last power call the host double logged, or an empty one.
+testing_support::HostCall LastPowerCall(const HostDouble& host) {
+  for (auto call = host.calls.rbegin(); call != host.calls.rend(); ++call) {
+    if (call->name == "ExitWindowsEx" || call->name == "InitiateShutdownW") return *call;
+  }
+  return {};
+}
+
+constexpr WORD kCtrlShiftR = static_cast<WORD>(((HOTKEYF_CONTROL | HOTKEYF_SHIFT) << 8) | 'R');
+constexpr WORD kCtrlAltR = static_cast<WORD>(((HOTKEYF_CONTROL | HOTKEYF_ALT) << 8) | 'R');
+
+}  // namespace
+
+TEST_F(Click, ShiftForTheHostsClickOrTheYesAsksForTheOtherForm) {
+  struct Case {
+    const char* name;
+    DWORD actions;
+    WORD hotKey;
+    std::vector<int> keyboardAtClick;  // on the keyboard when the host reports the click
+    std::vector<int> messageAtClick;   // only in the host thread's message state
+    std::vector<int> atYes;            // with the Yes of the question (actions with 0x20)
+    testing_support::HostCall expected;
+  } cases[] = {
+      {"turn off", 0x02, 0, {}, {}, {}, kHybridShutdown},
+      {"turn off, Shift", 0x02, 0, {VK_SHIFT}, {}, {}, kFullShutdown},
+      // The bar's thread may never see the keyboard: its state counts for nothing.
+      {"turn off, Shift only in the host's messages", 0x02, 0, {}, {VK_SHIFT}, {}, kHybridShutdown},
+      {"restart", 0x04, 0, {}, {}, {}, kRestart},
+      {"restart, Shift", 0x04, 0, {VK_SHIFT}, {}, {}, kStartupOptions},
+      // The hot key's own Shift, held with its key, asks for nothing...
+      {"restart by Ctrl+Shift+R", 0x04, kCtrlShiftR, {VK_CONTROL, VK_SHIFT, 'R'}, {}, {}, kRestart},
+      // ...but a click with Shift while such a hot key is bound does.
+      {"restart, Shift, Ctrl+Shift+R bound", 0x04, kCtrlShiftR, {VK_SHIFT}, {}, {}, kStartupOptions},
+      {"restart by Ctrl+Alt+R with Shift", 0x04, kCtrlAltR, {VK_CONTROL, VK_MENU, VK_SHIFT, 'R'}, {}, {},
+       kStartupOptions},
+      // Asked first: Shift for the click or for the Yes.
+      {"confirmed restart", 0x24, 0, {}, {}, {}, kRestart},
+      {"confirmed restart, Shift with Yes", 0x24, 0, {}, {}, {VK_SHIFT}, kStartupOptions},
+      {"confirmed restart, Shift for the click", 0x24, 0, {VK_SHIFT}, {}, {}, kStartupOptions},
+      {"confirmed turn off, Shift with Yes", 0x22, 0, {}, {}, {VK_SHIFT}, kFullShutdown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayToday();
+    CShutdownBtn* b = Button(c.actions, c.actions & 0x1F, true, c.hotKey);
+    testing_support::g_keysOnKeyboard = c.keyboardAtClick;
+    testing_support::g_keysInMessage = c.messageAtClick;
+    DialogDriver driver([&](int) {
+      HWND d = FindThreadDialog();
+      if (!d) return false;
+      // Whatever was held for the click has been let go.
+      testing_support::g_keysOnKeyboard = c.atYes;
+      testing_support::g_keysInMessage = c.atYes;
+      PressKey(d, VK_RETURN);
+      return true;
+    });
+    EXPECT_EQ(b->OnClick(0, 0), S_OK);
+    EXPECT_FALSE(driver.timedOut());
+    EXPECT_EQ(driver.done(), (c.actions & 0x20) != 0) << "asked exactly when the option is set";
+    EXPECT_EQ(LastPowerCall(host_), c.expected);
+    EXPECT_EQ(host_.Count("ExitWindowsEx") + host_.Count("InitiateShutdownW"), 1);
+    b->Release();
+  }
+}
+
+TEST_F(Click, ShiftGoesWithTheChoiceInThePanel) {
+  struct Case {
+    const char* name;
+    int focusId;  // 0: the first button keeps the focus
+    UINT key;
+    std::vector<int> inMessage;   // with the key that chooses
+    std::vector<int> onKeyboard;  // only on the keyboard
+    testing_support::HostCall expected;
+  } cases[] = {
+      {"T", 0, 'T', {}, {}, kHybridShutdown},
+      {"Shift+T", 0, 'T', {VK_SHIFT}, {}, kFullShutdown},
+      {"R", 0, 'R', {}, {}, kRestart},
+      {"Shift+R", 0, 'R', {VK_SHIFT}, {}, kStartupOptions},
+      {"Shift+Enter on Restart", 0x04, VK_RETURN, {VK_SHIFT}, {}, kStartupOptions},
+      {"Shift+Enter on Turn off", 0x02, VK_RETURN, {VK_SHIFT}, {}, kFullShutdown},
+      {"Enter on Restart", 0x04, VK_RETURN, {}, {}, kRestart},
+      // The panel has the keyboard: the state that came with the key decides.
+      {"R, Shift pressed after it", 0, 'R', {}, {VK_SHIFT}, kRestart},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayToday();
+    CShutdownBtn* b = Button(0xBF, 0x02);
+    bool held = false;
+    auto press = FocusThenPress(c.focusId, {c.key});
+    DialogDriver driver([&](int tick) {
+      if (!held && FindThreadDialog()) {
+        testing_support::g_keysInMessage = c.inMessage;
+        testing_support::g_keysOnKeyboard = c.onKeyboard;
+        held = true;
+      }
+      return press(tick);
+    });
+    EXPECT_EQ(b->OnClick(0, 0), S_OK);
+    EXPECT_FALSE(driver.timedOut());
+    EXPECT_EQ(LastPowerCall(host_), c.expected);
+    b->Release();
+  }
+}
+
+TEST_F(Click, ARefusedRestartToTheStartupOptionsIsToldNotMadeAPlainRestart) {
+  HWND host = HostWindow();
+  PlayToday();
+  testing_support::g_keysOnKeyboard = {VK_SHIFT};
+  g_refusal = ERROR_INVALID_PARAMETER;  // a Windows without the startup options
+  CShutdownBtn* b = Button(0x04, 0x04);
+  Seen seen;
+  {
+    DialogDriver driver([&](int) {
+      LookAndAnswer(&seen, 0);
+      return !seen.message.empty();
+    });
+    EXPECT_EQ(b->OnClick(0, 0), S_OK);
+    EXPECT_FALSE(driver.timedOut());
+  }
+  EXPECT_EQ(seen.message, "Could not restart: " + testing_support::SystemErrorText(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(seen.messageOwner, host);
+  EXPECT_EQ(host_.Names(), (std::vector<std::string>{"InitiateShutdownW", "GetParentWindow"}));
   b->Release();
 }

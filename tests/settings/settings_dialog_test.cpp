@@ -472,11 +472,19 @@ BOOL WINAPI CountExit(UINT, DWORD) { return ++g_powerCalls, TRUE; }
 BOOLEAN WINAPI CountSuspend(BOOLEAN, BOOLEAN, BOOLEAN) { return ++g_powerCalls, TRUE; }
 BOOL WINAPI CountPowerState(BOOL, BOOL) { return ++g_powerCalls, TRUE; }
 BOOL WINAPI CountLock() { return ++g_powerCalls, TRUE; }
+BOOL WINAPI CountPost(HWND, UINT, WPARAM, LPARAM) { return ++g_powerCalls, TRUE; }
+DWORD WINAPI CountInitiate(LPWSTR, LPWSTR, DWORD, DWORD, DWORD) { return ++g_powerCalls, ERROR_SUCCESS; }
 }  // namespace
 
 TEST(SettingsFlows, NoClickIsCarriedOutWhileTheSettingsAreOpen) {
   // A click that got through would end the session: count instead.
-  const sombrel::PowerCalls counter = {&CountExit, &CountSuspend, &CountPowerState, &CountLock, nullptr};
+  sombrel::PowerCalls counter{};
+  counter.exitWindowsEx = &CountExit;
+  counter.setSuspendState = &CountSuspend;
+  counter.setSystemPowerState = &CountPowerState;
+  counter.lockWorkStation = &CountLock;
+  counter.postMessage = &CountPost;
+  counter.initiateShutdown = &CountInitiate;
   sombrel::SetPowerCalls(&counter);
   g_powerCalls = 0;
   testing_support::HostDouble host;
