@@ -9,6 +9,7 @@
 #include "power/shutdown_action.h"
 #include "res/resource.h"
 #include "support/dialog_driver.h"
+#include "support/held_keys.h"
 #include "support/screen.h"
 #include "ui/plugin_module.h"
 #include "ui/test_module.h"
@@ -217,5 +218,40 @@ TEST(Confirmation, ALanguageModuleGivesTheDialogAndTheQuestion) {
     EXPECT_EQ(question, c.question);
     EXPECT_EQ(yes, c.yes);
     EXPECT_EQ(no, c.no);
+  }
+}
+
+TEST(Confirmation, TellsWhetherShiftCameWithTheYes) {
+  struct Case {
+    const char* name;
+    Gesture gesture;
+    bool shift;
+    bool yes, shiftHeld;
+  } cases[] = {
+      {"Enter", Gesture::kEnter, false, true, false},
+      {"Shift+Enter", Gesture::kEnter, true, true, true},
+      {"a click on Yes with Shift", Gesture::kClickOk, true, true, true},
+      // No answer chooses nothing, Shift or not.
+      {"Shift+Escape", Gesture::kEscape, true, false, false},
+      {"a click on No with Shift", Gesture::kClickCancel, true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::PlayKeyboard();
+    // Held since before the question opened: only the state with the
+    // answer counts, and the question has the keyboard.
+    if (c.shift) testing_support::g_keysInMessage = {VK_SHIFT};
+    DialogDriver driver([&](int) {
+      HWND d = FindThreadDialog();
+      if (!d) return false;
+      testing_support::Perform(d, c.gesture);
+      return true;
+    });
+    bool shiftHeld = !c.shiftHeld;
+    EXPECT_EQ(RunConfirmation(nullptr, PluginModule(), sombrel::kRestart | sombrel::kAskConfirmation, &shiftHeld),
+              c.yes);
+    EXPECT_FALSE(driver.timedOut());
+    EXPECT_EQ(shiftHeld, c.shiftHeld);
+    sombrel::SetPowerCalls(nullptr);
   }
 }
