@@ -39,9 +39,9 @@ DWORD WINAPI RealInitiateShutdown(LPWSTR machine, LPWSTR message, DWORD gracePer
 BOOL WINAPI RealFastStartupEnabled() { return FastStartupFrom(HKEY_LOCAL_MACHINE, kPowerKey); }
 
 PowerCalls RealCalls() {
-  return {&::ExitWindowsEx,     &RealSetSuspendState,   &::SetSystemPowerState,    &RealLockWorkStation,
-          &RealGetPwrCapabilities, &::PostMessageA,     &RealInitiateShutdown,     &RealFastStartupEnabled,
-          &::GetKeyState,       &::GetAsyncKeyState,    &::LoadLibraryExA};
+  return {&::ExitWindowsEx,        &RealSetSuspendState,  &::SetSystemPowerState,  &RealLockWorkStation,
+          &RealGetPwrCapabilities, &::PostMessageA,       &RealInitiateShutdown,   &RealFastStartupEnabled,
+          &::GetKeyState,          &::GetAsyncKeyState,   &::LoadLibraryExA};
 }
 
 // A function-local table: imported addresses are only known at run time, and
@@ -57,9 +57,10 @@ PowerCalls& Table() {
   return g_calls;
 }
 
-// The libraries bound so far. Never freed while the process runs: freeing
-// at the library's unload would mean FreeLibrary under the loader lock, and
-// a system library is mapped for the process anyway; each is referenced once.
+// The libraries bound so far, each referenced once. Kept until the process
+// ends (only a test's new table lets them go): freeing them as the plug-in
+// unloads would mean FreeLibrary under the loader lock, and a system library
+// stays mapped for the process anyway.
 struct KeptLibraries {
   struct Slot {
     char name[32];
@@ -70,10 +71,9 @@ struct KeptLibraries {
   int count = 0;
 };
 
-KeptLibraries& Kept() {
-  static KeptLibraries kept;
-  return kept;
-}
+KeptLibraries g_kept;  // constant-initialized: usable from any static initializer
+
+KeptLibraries& Kept() { return g_kept; }
 
 void ReleaseKeptLibraries() {
   KeptLibraries& kept = Kept();
