@@ -6,6 +6,7 @@ namespace bench {
 void RunButtonCases();
 void RunImagingCases();
 void RunPanelCases();
+void RunPowerCases();
 void RunHugeCases();
 void RunSettingsCases();
 void RunConfirmationCases();

@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
   bench::RunConfirmationCases();
   bench::RunTooltipCases();
   bench::RunStringCases();
+  bench::RunPowerCases();
   bench::PrintSummary();
   if (SUCCEEDED(com)) ::CoUninitialize();
   return bench::AnyFailed() ? 1 : 0;

@@ -57,14 +57,21 @@ PowerCalls& Table() {
   return g_calls;
 }
 
-// The libraries bound so far, each referenced once. Kept until the process
-// ends (only a test's new table lets them go): freeing them as the plug-in
-// unloads would mean FreeLibrary under the loader lock, and a system library
-// stays mapped for the process anyway.
+// The libraries bound so far, each referenced once, with the functions
+// looked up in them: a lookup costs more than the question asked through
+// it. Kept until the process ends (only a test's new table lets them go):
+// freeing them as the plug-in unloads would mean FreeLibrary under the
+// loader lock, and a system library stays mapped for the process anyway.
 struct KeptLibraries {
+  struct Proc {
+    char name[32];
+    FARPROC address;  // null: the library has no such export
+  };
   struct Slot {
     char name[32];
     HMODULE module;
+    Proc procs[4];
+    int procCount;
   };
   SRWLOCK lock = SRWLOCK_INIT;
   Slot slots[16] = {};
@@ -73,19 +80,55 @@ struct KeptLibraries {
 
 KeptLibraries g_kept;  // constant-initialized: usable from any static initializer
 
-KeptLibraries& Kept() { return g_kept; }
+// Names of libraries and exports are ASCII; the locale's comparison would
+// cost more than the rest of a lookup.
+bool SameName(const char* a, const char* b, bool ignoreCase) {
+  for (;; ++a, ++b) {
+    char x = *a, y = *b;
+    if (ignoreCase) {
+      if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+      if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    }
+    if (x != y) return false;
+    if (!x) return true;
+  }
+}
+
+bool FitsName(const char* name) {
+  return name && *name && static_cast<size_t>(::lstrlenA(name)) < sizeof(KeptLibraries::Slot::name);
+}
+
+// The slot of library, loaded now when it is not yet; null with the
+// loader's error. Called with the lock held.
+KeptLibraries::Slot* SlotOf(const char* library) {
+  for (int i = 0; i < g_kept.count; ++i) {
+    if (SameName(g_kept.slots[i].name, library, true)) return &g_kept.slots[i];
+  }
+  if (g_kept.count >= static_cast<int>(sizeof(g_kept.slots) / sizeof(g_kept.slots[0]))) {
+    ::SetLastError(ERROR_TOO_MANY_MODULES);
+    return nullptr;
+  }
+  // A library that cannot be loaded is not remembered: it may be installed
+  // later, and asking again costs only the search.
+  HMODULE module = LoadSystemLibrary(library, Table().loadLibraryEx).release();
+  if (!module) return nullptr;
+  KeptLibraries::Slot& slot = g_kept.slots[g_kept.count++];
+  CopyText(slot.name, sizeof(slot.name), library);
+  slot.module = module;
+  slot.procCount = 0;
+  return &slot;
+}
 
 void ReleaseKeptLibraries() {
-  KeptLibraries& kept = Kept();
-  ::AcquireSRWLockExclusive(&kept.lock);
-  for (int i = 0; i < kept.count; ++i) ::FreeLibrary(kept.slots[i].module);
-  kept.count = 0;
-  ::ReleaseSRWLockExclusive(&kept.lock);
+  ::AcquireSRWLockExclusive(&g_kept.lock);
+  for (int i = 0; i < g_kept.count; ++i) ::FreeLibrary(g_kept.slots[i].module);
+  g_kept.count = 0;
+  ::ReleaseSRWLockExclusive(&g_kept.lock);
 }
 
 template <typename Fn>
-Fn ProcFrom(HMODULE module, const char* name) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
+Fn KeptProc(const char* library, const char* name) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(KeptSystemProc(library, name)));
 }
 
 }  // namespace
@@ -98,75 +141,76 @@ void SetPowerCalls(const PowerCalls* calls) {
 }
 
 HMODULE KeptSystemLibrary(const char* name) {
-  if (!name || !*name) {
-    ::SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  KeptLibraries& kept = Kept();
-  if (static_cast<size_t>(::lstrlenA(name)) >= sizeof(kept.slots[0].name)) {
-    ::SetLastError(ERROR_FILENAME_EXCED_RANGE);
+  if (!FitsName(name)) {
+    ::SetLastError(name && *name ? ERROR_FILENAME_EXCED_RANGE : ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   // Held while loading, so that two threads never both load one library.
-  ::AcquireSRWLockExclusive(&kept.lock);
-  HMODULE module = nullptr;
-  for (int i = 0; i < kept.count && !module; ++i) {
-    if (::lstrcmpiA(kept.slots[i].name, name) == 0) module = kept.slots[i].module;
-  }
-  if (!module) {
-    if (kept.count < static_cast<int>(sizeof(kept.slots) / sizeof(kept.slots[0]))) {
-      // A library that cannot be loaded is not remembered: it may be
-      // installed later, and asking again costs only the search.
-      module = LoadSystemLibrary(name, Table().loadLibraryEx).release();
-      if (module) {
-        KeptLibraries::Slot& slot = kept.slots[kept.count++];
-        CopyText(slot.name, sizeof(slot.name), name);
-        slot.module = module;
-      }
-    } else {
-      ::SetLastError(ERROR_TOO_MANY_MODULES);
-    }
-  }
+  ::AcquireSRWLockExclusive(&g_kept.lock);
+  KeptLibraries::Slot* slot = SlotOf(name);
+  HMODULE module = slot ? slot->module : nullptr;
   const DWORD error = ::GetLastError();
-  ::ReleaseSRWLockExclusive(&kept.lock);
+  ::ReleaseSRWLockExclusive(&g_kept.lock);
   ::SetLastError(error);
   return module;
 }
 
+FARPROC KeptSystemProc(const char* library, const char* name) {
+  if (!FitsName(library) || !FitsName(name)) {
+    ::SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  ::AcquireSRWLockExclusive(&g_kept.lock);
+  FARPROC address = nullptr;
+  DWORD error = ERROR_SUCCESS;
+  if (KeptLibraries::Slot* slot = SlotOf(library)) {
+    const KeptLibraries::Proc* known = nullptr;
+    for (int i = 0; i < slot->procCount && !known; ++i) {
+      if (SameName(slot->procs[i].name, name, false)) known = &slot->procs[i];
+    }
+    if (known) {
+      address = known->address;
+    } else {
+      address = ::GetProcAddress(slot->module, name);
+      if (slot->procCount < static_cast<int>(sizeof(slot->procs) / sizeof(slot->procs[0]))) {
+        KeptLibraries::Proc& proc = slot->procs[slot->procCount++];
+        CopyText(proc.name, sizeof(proc.name), name);
+        proc.address = address;
+      }
+    }
+    if (!address) error = ERROR_PROC_NOT_FOUND;
+  } else {
+    error = ::GetLastError();
+  }
+  ::ReleaseSRWLockExclusive(&g_kept.lock);
+  if (!address) ::SetLastError(error);
+  return address;
+}
+
 BOOLEAN SuspendFrom(const char* library, BOOLEAN hibernate, BOOLEAN force, BOOLEAN disableWake,
                     BOOL(WINAPI* olderCall)(BOOL suspend, BOOL force)) {
-  if (HMODULE module = KeptSystemLibrary(library)) {
-    if (auto suspend = ProcFrom<SetSuspendStateFn>(module, "SetSuspendState")) {
-      return suspend(hibernate, force, disableWake);
-    }
+  if (auto suspend = KeptProc<SetSuspendStateFn>(library, "SetSuspendState")) {
+    return suspend(hibernate, force, disableWake);
   }
   if (!olderCall) return FALSE;
   return olderCall(hibernate ? FALSE : TRUE, force) ? TRUE : FALSE;
 }
 
 BOOL LockFrom(const char* library) {
-  HMODULE module = KeptSystemLibrary(library);
-  // The loader and GetProcAddress leave the reason in the last error.
-  if (!module) return FALSE;
-  auto lock = ProcFrom<LockWorkStationFn>(module, "LockWorkStation");
+  // Where it is missing, the loader's reason is left in the last error.
+  auto lock = KeptProc<LockWorkStationFn>(library, "LockWorkStation");
   return lock ? lock() : FALSE;
 }
 
 BOOLEAN PowerCapabilitiesFrom(const char* library, SYSTEM_POWER_CAPABILITIES* capabilities) {
-  HMODULE module = KeptSystemLibrary(library);
-  if (!module) return FALSE;
-  auto get = ProcFrom<GetPwrCapabilitiesFn>(module, "GetPwrCapabilities");
+  auto get = KeptProc<GetPwrCapabilitiesFn>(library, "GetPwrCapabilities");
   return get ? get(capabilities) : FALSE;
 }
 
 DWORD InitiateShutdownFrom(const char* library, LPWSTR machine, LPWSTR message, DWORD gracePeriod, DWORD flags,
                            DWORD reason) {
-  HMODULE module = KeptSystemLibrary(library);
-  auto initiate = module ? ProcFrom<InitiateShutdownFn>(module, "InitiateShutdownW") : nullptr;
-  if (!initiate) {
-    const DWORD error = ::GetLastError();
-    return error != ERROR_SUCCESS ? error : static_cast<DWORD>(ERROR_PROC_NOT_FOUND);
-  }
+  auto initiate = KeptProc<InitiateShutdownFn>(library, "InitiateShutdownW");
+  if (!initiate) return ::GetLastError();
   return initiate(machine, message, gracePeriod, flags, reason);
 }
 

@@ -332,6 +332,19 @@ TEST(RealPowerCalls, ALibraryThatCannotBeLoadedIsAskedForAgain) {
   EXPECT_EQ(sombrel::KeptSystemLibrary(""), nullptr);
   EXPECT_EQ(sombrel::KeptSystemLibrary("a-name-longer-than-any-system-library-has.dll"), nullptr);
   EXPECT_EQ(g_loads.size(), 3u);
+
+  // Exports are looked up in the kept library; a missing one stays missing,
+  // with the same reason each time it is asked for.
+  EXPECT_EQ(sombrel::KeptSystemProc("user32.dll", "GetKeyState"), ::GetProcAddress(user32, "GetKeyState"));
+  for (int i = 0; i < 2; ++i) {
+    ::SetLastError(0);
+    EXPECT_EQ(sombrel::KeptSystemProc("user32.dll", "SombrelNoSuchExport"), nullptr);
+    EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+  }
+  EXPECT_EQ(sombrel::KeptSystemProc("sombrel-no-such-library.dll", "GetKeyState"), nullptr);
+  EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+  EXPECT_EQ(sombrel::KeptSystemProc("user32.dll", nullptr), nullptr);
+  EXPECT_EQ(g_loads.size(), 4u) << "only the missing library was asked for again";
   SetPowerCalls(nullptr);
 }
 

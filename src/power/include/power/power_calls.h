@@ -47,6 +47,10 @@ void SetPowerCalls(const PowerCalls* calls);
 // it afresh for every click cost a millisecond or more. Null with the
 // loader's error in the last error when it cannot be loaded.
 HMODULE KeptSystemLibrary(const char* name);
+// An export of such a library, looked up once and kept with it. Null where
+// the library or the export is missing, with the loader's reason
+// (ERROR_PROC_NOT_FOUND for a missing export) in the last error.
+FARPROC KeptSystemProc(const char* library, const char* name);
 
 // What the real suspend, lock and restart entries do, with the library
 // named, so that a system lacking the export can be shown on one that has it.
