@@ -107,7 +107,7 @@ LRESULT CQelHotKeyCtl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
       OnSetFocus();
       return 0;
     case WM_KILLFOCUS:
-      ::DestroyCaret();
+      OnKillFocus();
       return 0;
     case WM_PAINT:
       OnPaint();
@@ -116,12 +116,19 @@ LRESULT CQelHotKeyCtl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
       PaintContent(reinterpret_cast<HDC>(wParam));
       return 0;
     case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
-    // Never passed on: Tab, Enter and Escape are keys of the combination,
-    // not the dialog's.
+      return DialogCode(reinterpret_cast<const MSG*>(lParam));
+    // Never passed on: every key that reaches the control is part of the
+    // combination.
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       OnKeyDown(lParam);
+      // Alt and a letter typed here is the combination, not the dialog's
+      // access key: the character the message loop made of it goes.
+      if (message == WM_SYSKEYDOWN && !ModifierBit(KeyCode(lParam))) {
+        MSG character;
+        while (::PeekMessageA(&character, window(), WM_SYSCHAR, WM_SYSDEADCHAR, PM_REMOVE)) {
+        }
+      }
       return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP:
@@ -148,6 +155,38 @@ LRESULT CQelHotKeyCtl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
   }
 }
 
+bool CQelHotKeyCtl::IsDialogKey(const MSG* message) {
+  if (!message || (message->message != WM_KEYDOWN && message->message != WM_CHAR)) return false;
+  const WPARAM key = message->wParam;
+  const bool navigation = message->message == WM_KEYDOWN ? (key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE)
+                                                          : (key == '\t' || key == '\r' || key == 0x1B);
+  if (!navigation) return false;
+  // With Ctrl, Alt or a Windows key held the key may still be a hot key;
+  // Shift alone is Shift+Tab, the way back.
+  auto held = [](int vk) { return (::GetKeyState(vk) & 0x8000) != 0; };
+  return !held(VK_CONTROL) && !held(VK_MENU) && !held(VK_LWIN) && !held(VK_RWIN);
+}
+
+LRESULT CQelHotKeyCtl::DialogCode(const MSG* message) const {
+  // As the system's own hot-key control: plain Tab, Enter and Escape keep
+  // their meaning in the dialog, or a keyboard user could never leave the
+  // box or close the dialog.
+  if (IsDialogKey(message)) return DLGC_WANTARROWS | DLGC_WANTCHARS;
+  return DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
+}
+
+void CQelHotKeyCtl::OnKillFocus() {
+  ::DestroyCaret();
+  // A combination still being typed when the focus leaves (the Shift of
+  // Shift+Tab, or a modifier held over a click elsewhere) was never meant:
+  // the value goes back to what it was before its first modifier.
+  if (typing_) {
+    typing_ = false;
+    value_ = beforeTyping_;
+    Update();
+  }
+}
+
 void CQelHotKeyCtl::OnSetFocus() {
   RECT client{};
   ::GetClientRect(window(), &client);
@@ -162,6 +201,7 @@ void CQelHotKeyCtl::OnPaint() {
 }
 
 void CQelHotKeyCtl::OnSetHotKey(WORD value) {
+  typing_ = false;
   value_ = value;
   Update();
 }
@@ -169,10 +209,15 @@ void CQelHotKeyCtl::OnSetHotKey(WORD value) {
 void CQelHotKeyCtl::OnKeyDown(LPARAM lParam) {
   const UINT k = KeyCode(lParam);
   if (WORD bit = ModifierBit(k)) {
+    if (!typing_) {
+      typing_ = true;
+      beforeTyping_ = value_;
+    }
     // A modifier after a complete combination starts a new one.
     if (LOBYTE(value_)) value_ = 0;
     value_ |= bit;
   } else if (k != 0) {
+    typing_ = false;
     // The modifiers (and any bit not understood) stay; the key and its
     // extended flag are the new key's.
     value_ = static_cast<WORD>((value_ & ~(kExtended | 0x00FF)) | (k & 0xFF));
@@ -185,7 +230,11 @@ void CQelHotKeyCtl::OnKeyUp(LPARAM lParam) {
   const UINT k = KeyCode(lParam);
   // Once a main key is typed, releasing the modifiers keeps them.
   if (WORD bit = ModifierBit(k)) {
-    if (!LOBYTE(value_)) value_ &= static_cast<WORD>(~bit);
+    if (!LOBYTE(value_)) {
+      value_ &= static_cast<WORD>(~bit);
+      // The last modifier released: the lone modifiers cleared the value.
+      if (!(value_ & kModifiers)) typing_ = false;
+    }
   }
   Update();
 }

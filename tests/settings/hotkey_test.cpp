@@ -130,49 +130,105 @@ TEST_F(HotKeyControl, TextOfValues) {
 }
 
 namespace {
-INT_PTR CALLBACK PlainDialog(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+// The settings template under a plain dialog procedure: OK and Cancel end
+// it with their ids.
+INT_PTR CALLBACK PlainDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+    ::EndDialog(dialog, LOWORD(wParam));
+    return TRUE;
+  }
+  return FALSE;
+}
+
 }  // namespace
 
-TEST(HotKeyInDialog, TabEnterAndEscapeBecomeTheHotKey) {
+// No keyboard trap: a user who tabbed into the box can tab out again, and
+// Enter and Escape still end the dialog; only with Ctrl, Alt or a Windows
+// key held do those keys make a combination.
+TEST(HotKeyInDialog, PlainTabShiftTabEnterAndEscapeKeepTheirDialogMeaning) {
   ASSERT_TRUE(CQelHotKeyCtl::RegisterClassFor(sombrel::PluginModule()));
-  std::vector<WORD> values;
-  bool stayedOpen = true, keptFocus = true;
-  int step = 0;
-  DialogDriver driver([&](int) {
-    HWND d = FindThreadDialog();
-    if (!d) return false;
-    HWND control = ::GetDlgItem(d, 1033);
-    switch (step++) {
-      case 0:
-        ::SetFocus(control);
-        return false;
-      case 1:
-      case 2:
-      case 3: {
-        if (step > 2) {
-          values.push_back(static_cast<WORD>(::SendMessageA(control, HKM_GETHOTKEY, 0, 0)));
-          keptFocus &= ::GetFocus() == control;
-        }
-        const UINT keys[] = {VK_TAB, VK_RETURN, VK_ESCAPE};
-        PressKey(d, keys[step - 2]);
-        return false;
+  struct Case {
+    const char* name;
+    std::vector<WORD> keys;
+    INT_PTR ended;  // 0: still open
+    int focus;      // control id with the focus afterwards, when open
+    WORD value;
+    const char* text;
+  } cases[] = {
+      {"Tab moves on to About", {VK_TAB}, 0, 3, 0x0241, "Ctrl + A"},
+      {"Shift+Tab moves back, and its Shift leaves the value", {VK_SHIFT, VK_TAB}, 0, 1005, 0x0241, "Ctrl + A"},
+      {"Enter presses the default button", {VK_RETURN}, IDOK, 0, 0x0241, "Ctrl + A"},
+      {"Escape cancels", {VK_ESCAPE}, IDCANCEL, 0, 0x0241, "Ctrl + A"},
+      {"Ctrl+Tab is a combination", {VK_CONTROL, VK_TAB}, 0, 1033, 0x0209, nullptr},
+      {"Alt+Enter is a combination", {VK_MENU, VK_RETURN}, 0, 1033, 0x040D, nullptr},
+      {"Ctrl+Shift+Escape is a combination", {VK_CONTROL, VK_SHIFT, VK_ESCAPE}, 0, 1033, 0x031B, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WORD value = 0;
+    int focus = 0;
+    std::string text;
+    int step = 0;
+    DialogDriver driver([&](int) {
+      HWND d = FindThreadDialog();
+      if (!d) return step > 1;  // ended by the keys
+      HWND control = ::GetDlgItem(d, 1033);
+      switch (step++) {
+        case 0:
+          ::SetForegroundWindow(d);
+          ::SendMessageA(control, HKM_SETHOTKEY, 0x0241, 0);
+          ::SendMessageA(d, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control), TRUE);
+          return false;
+        case 1:
+          testing_support::TypeChord(c.keys);
+          return false;
+        default:
+          value = static_cast<WORD>(::SendMessageA(control, HKM_GETHOTKEY, 0, 0));
+          focus = ::GetDlgCtrlID(::GetFocus());
+          text = CQelHotKeyCtl::FromWindow(control)->text();
+          ::EndDialog(d, 0);
+          return true;
       }
-      case 4:
-        values.push_back(static_cast<WORD>(::SendMessageA(control, HKM_GETHOTKEY, 0, 0)));
-        keptFocus &= ::GetFocus() == control;
-        stayedOpen = ::IsWindowVisible(d) != FALSE;
-        ::EndDialog(d, 7);
-        return true;
-      default:
-        return true;
+    });
+    const INT_PTR result =
+        ::DialogBoxParamA(sombrel::PluginModule(), MAKEINTRESOURCEA(1006), nullptr, PlainDialog, 0);
+    EXPECT_FALSE(driver.timedOut());
+    EXPECT_EQ(result, c.ended);
+    if (c.ended) continue;
+    EXPECT_EQ(focus, c.focus);
+    EXPECT_EQ(value, c.value);
+    if (c.text) {
+      EXPECT_EQ(text, c.text);
     }
-  });
-  // The settings template holds the control as 1033.
-  INT_PTR result = ::DialogBoxParamA(sombrel::PluginModule(), MAKEINTRESOURCEA(1006), nullptr, PlainDialog, 0);
-  EXPECT_EQ(result, 7);
-  EXPECT_TRUE(stayedOpen);
-  EXPECT_TRUE(keptFocus);
-  EXPECT_EQ(values, (std::vector<WORD>{VK_TAB, VK_RETURN, VK_ESCAPE}));
+  }
+}
+
+// A combination left unfinished when the focus goes elsewhere was never
+// the user's choice; a finished one stays.
+TEST_F(HotKeyControl, AModifierHeldWhileTheFocusLeavesLeavesTheValue) {
+  HWND other = ::CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_VISIBLE, 0, 25, 50, 20, parent_, nullptr, nullptr,
+                                 nullptr);
+  ::ShowWindow(parent_, SW_SHOWNA);
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    WORD value;
+  } cases[] = {
+      {"Shift held", {{'d', kShift}}, 0x0241},
+      {"Ctrl and Alt held", {{'d', kCtrl}, {'d', kAlt}}, 0x0241},
+      {"a new combination typed", {{'d', kAlt}, {'d', kB}}, 0x0442},
+      {"a lone modifier released", {{'d', kShift}, {'u', kShift}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Set(0x0241);
+    ::SetFocus(control_);
+    Type(c.keys);
+    ::SetFocus(other);
+    EXPECT_EQ(Value(), c.value);
+  }
 }
 
 // ---------------------------------------------------------------- readers

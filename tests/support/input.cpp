@@ -27,6 +27,24 @@ void LeftButton(bool down) {
   ::SendInput(1, &input, sizeof(input));
 }
 
+void TypeChord(const std::vector<WORD>& keys) {
+  std::vector<INPUT> inputs;
+  for (WORD vk : keys) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.wScan = static_cast<WORD>(::MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
+    if (vk == VK_LWIN || vk == VK_RWIN) in.ki.dwFlags = KEYEVENTF_EXTENDEDKEY;
+    inputs.push_back(in);
+  }
+  for (size_t i = keys.size(); i-- > 0;) {
+    INPUT in = inputs[i];
+    in.ki.dwFlags |= KEYEVENTF_KEYUP;
+    inputs.push_back(in);
+  }
+  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
 POINT CentreOf(HWND window) {
   RECT r{};
   ::GetWindowRect(window, &r);

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <vector>
 
 namespace testing_support {
 
@@ -13,6 +14,9 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
 // The real cursor and left button, through the system's input.
 void MoveCursor(POINT screenPoint);
 void LeftButton(bool down);
+// Real keys, through the system's input: pressed in order, released in
+// reverse (a chord such as Shift, Tab).
+void TypeChord(const std::vector<WORD>& keys);
 // Centre of a window, in screen coordinates.
 POINT CentreOf(HWND window);
 

@@ -23,6 +23,7 @@ class CQelHotKeyCtl : public BoundWindow<CQelHotKeyCtl> {
   static constexpr WORD kAlt = HOTKEYF_ALT << 8;
   static constexpr WORD kExtended = HOTKEYF_EXT << 8;
   static constexpr WORD kWin = 0x2000;
+  static constexpr WORD kModifiers = kShift | kCtrl | kAlt | kWin;
 
   // Registers the window class for this instance unless it already is; the
   // dialogs that hold the control are created with that instance.
@@ -46,7 +47,12 @@ class CQelHotKeyCtl : public BoundWindow<CQelHotKeyCtl> {
   static bool ObjectForCreate(HWND window, const CREATESTRUCTA& create, CQelHotKeyCtl** object);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
+  // Plain Tab, Enter or Escape (Shift allowed, no Ctrl, Alt or Windows key
+  // held): keys the dialog keeps.
+  static bool IsDialogKey(const MSG* message);
+  LRESULT DialogCode(const MSG* message) const;
   void OnSetFocus();
+  void OnKillFocus();
   void OnPaint();
   void OnKeyDown(LPARAM lParam);
   void OnKeyUp(LPARAM lParam);
@@ -62,6 +68,10 @@ class CQelHotKeyCtl : public BoundWindow<CQelHotKeyCtl> {
   HMODULE strings_;
   char text_[500];
   WORD value_ = 0;
+  // From the first modifier of a combination until its main key, or until
+  // its modifiers are all released: the value from before it.
+  bool typing_ = false;
+  WORD beforeTyping_ = 0;
   UniqueModule uxtheme_;
   bool themeTried_ = false;
 };
