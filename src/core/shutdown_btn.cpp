@@ -18,6 +18,7 @@
 #include "settings/shutdown_prop_dlg.h"
 #include "ui/module_version.h"
 #include "ui/plugin_module.h"
+#include "ui/resource_string.h"
 #include "ui/text.h"
 #include "ui/window_class.h"
 
@@ -85,6 +86,31 @@ DWORD FirstToAskAbout(DWORD actions) {
     if (actions & row.flag) return row.flag;
   }
   return 0;
+}
+
+// The hot key the host refused, named in the message that says so. The
+// text is a module's: its "%s" is replaced here, never handed to a
+// formatter, so a module's text cannot make one read what is not there.
+void ShowHotKeyNotBound(HWND owner, HMODULE strings, WORD hotKey) {
+  CResourceString format;
+  const char* text = format.LoadText(strings, IDS_HOTKEY_NOT_BOUND);
+  if (!text[0]) text = format.LoadText(PluginModule(), IDS_HOTKEY_NOT_BOUND);
+  if (!text[0]) return;
+  char keys[500];
+  CQelHotKeyCtl::FormatValue(hotKey, keys, sizeof(keys));
+  char message[1024];
+  const char* at = std::strstr(text, "%s");
+  if (at) {
+    const size_t before = static_cast<size_t>(at - text);
+    CopyText(message, before < sizeof(message) ? before + 1 : sizeof(message), text);
+    const size_t used = std::strlen(message);
+    CopyText(message + used, sizeof(message) - used, keys);
+    const size_t withKeys = std::strlen(message);
+    CopyText(message + withKeys, sizeof(message) - withKeys, at + 2);
+  } else {
+    CopyText(message, text);
+  }
+  ::MessageBoxA(owner, message, "Sombrel", MB_OK | MB_ICONWARNING);
 }
 
 }  // namespace
@@ -224,7 +250,13 @@ HRESULT CShutdownBtn::ExecCommand(DWORD command) {
   if (!RunSettings() || !host_) return S_OK;
   // The host drops the old binding before it binds the new one.
   host_->SetButtonHotKey(qel::kHotKeyButton, 0, 0);
-  host_->SetButtonHotKey(qel::kHotKeyButton, hotKey_, 0);
+  // A refused combination is still the user's choice: it is kept (and
+  // saved), bound again when the bar starts, and the user learns why it
+  // does nothing now.
+  const HRESULT bound = host_->SetButtonHotKey(qel::kHotKeyButton, hotKey_, 0);
+  if (hotKey_ && FAILED(bound)) {
+    ShowHotKeyNotBound(OwnerWindow(), resourceModule_, hotKey_);
+  }
   return host_->NotifyChanged();
 }
 

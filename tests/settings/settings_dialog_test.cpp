@@ -442,6 +442,60 @@ TEST(SettingsFlows, ExecCommandRebindsTheHotKeyThenTellsTheHost) {
   EXPECT_EQ(b->hotKey(), 0x0253);
 }
 
+// A combination the host cannot bind (another program holds it) is not
+// dropped in silence: the user is told which one, and it stays chosen.
+TEST(SettingsFlows, AHotKeyTheHostRefusesIsReportedAndKept) {
+  testing_support::HostDouble host;
+  host.hotKeyResult = E_FAIL;
+  ButtonRef b;
+  b->SetHost(&host);
+  host.Clear();
+  std::string told;
+  int step = 0;
+  DialogDriver driver([&](int) {
+    HWND d = FindThreadDialog();
+    if (!d) return false;
+    if (step++ == 0) {
+      ::SendDlgItemMessageA(d, 1033, HKM_SETHOTKEY, 0x0253, 0);
+      testing_support::ClickButton(d, IDOK);
+      return false;
+    }
+    // The settings have closed; this is the message.
+    if (::GetDlgItem(d, 1033)) return false;
+    told = testing_support::MessageBoxText(d);
+    testing_support::PressKey(d, VK_RETURN);
+    return true;
+  });
+  b->ExecCommand(1);
+  EXPECT_FALSE(driver.timedOut());
+  char keys[100];
+  sombrel::CQelHotKeyCtl::FormatValue(0x0253, keys, sizeof(keys));
+  EXPECT_NE(told.find(std::string("hot key ") + keys + ";"), std::string::npos) << told;
+  EXPECT_EQ(b->hotKey(), 0x0253);
+  EXPECT_EQ(host.Names(), (std::vector<std::string>{"GetParentWindow", "SetButtonHotKey", "SetButtonHotKey",
+                                                     "GetParentWindow", "NotifyChanged"}));
+
+  // Taken away again (no hot key), nothing is refused and nothing is said.
+  told.clear();
+  step = 0;
+  DialogDriver again([&](int) {
+    HWND d = FindThreadDialog();
+    if (!d) return false;
+    if (step++ == 0) {
+      ::SendDlgItemMessageA(d, 1033, HKM_SETHOTKEY, 0, 0);
+      testing_support::ClickButton(d, IDOK);
+      return false;
+    }
+    if (::GetDlgItem(d, 1033)) return false;
+    told = testing_support::MessageBoxText(d);
+    testing_support::PressKey(d, VK_RETURN);
+    return true;
+  }, 50, 1500);
+  b->ExecCommand(1);
+  EXPECT_EQ(told, "");
+  EXPECT_EQ(b->hotKey(), 0);
+}
+
 TEST(SettingsFlows, ConfigureWritesTheStreamAndLeavesTheBindingAlone) {
   testing_support::HostDouble host;
   ButtonRef b;

@@ -68,7 +68,7 @@ HRESULT HostDouble::RefreshButton(DWORD what) {
 
 HRESULT HostDouble::SetButtonHotKey(DWORD button, DWORD hotKey, DWORD reserved) {
   calls.push_back({"SetButtonHotKey", {button, hotKey, reserved}});
-  return S_OK;
+  return hotKey ? hotKeyResult : S_OK;
 }
 
 }  // namespace testing_support

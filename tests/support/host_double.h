@@ -24,6 +24,9 @@ class HostDouble : public qel::IQelButtonHost {
   HWND parent = nullptr;
   POINT drawOrigin = {0, 0};
   HRESULT notifyResult = S_OK;
+  // What binding a hot key other than 0 answers (a host whose combination
+  // another program holds says E_FAIL).
+  HRESULT hotKeyResult = S_OK;
   // Runs inside NotifyChanged, to see what the button holds at that moment.
   std::function<void()> onNotifyChanged;
 

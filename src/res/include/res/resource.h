@@ -104,3 +104,7 @@
 // Strings: the line of a tip that says what Shift does to its action
 #define IDS_TIP_SHIFT_TURN_OFF 140
 #define IDS_TIP_SHIFT_RESTART 141
+// Strings: keyboard, screen readers and skins of one's own (150-169)
+#define IDS_HOTKEY_NOT_BOUND 150
+#define IDS_PANEL_NAME 151
+#define IDS_ESCAPE_KEY_NAME 152
