@@ -194,8 +194,8 @@ TEST(Confirmation, ALanguageModuleGivesTheDialogAndTheQuestion) {
     const char* yes;
     const char* no;
   } cases[] = {
-      {"sombrel_de.dll", "Windows beenden", "M\xF6" "chten Sie den Computer wirklich neu starten?", "Ja", "Nein"},
-      {"sombrel_fr.dll", "Quitter Windows", "Voulez-vous vraiment red\xE9marrer l'ordinateur\xA0?", "Oui", "Non"},
+      {"sombrel_de.dll", "Windows beenden", "M\xF6" "chten Sie den Computer wirklich neu starten?", "&Ja", "&Nein"},
+      {"sombrel_fr.dll", "Quitter Windows", "Voulez-vous vraiment red\xE9marrer l'ordinateur\xA0?", "&Oui", "&Non"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.module);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -186,41 +188,41 @@ TEST_F(Resources, DialogTemplatesCreateWithTheControlsTheCodeUses) {
   const DialogRow dialogs[] = {
       {1006,
        "Sombrel",
-       WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT,
+       WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SHELLFONT,
        {
-           {-1, "Static", "Skin:", V | G | SS_CENTERIMAGE},
+           {-1, "Static", "&Skin:", V | G | SS_CENTERIMAGE},
            {1029, "ComboBox", nullptr, V | T | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL},
-           {1017, "Button", "Get more skins...", V | T | BS_PUSHBUTTON},
+           {1017, "Button", "Get &more skins...", V | T | BS_PUSHBUTTON},
            {-1, "Button", "Show in the select box", V | BS_GROUPBOX},
-           {1011, "Button", "Log off", V | T | BS_AUTOCHECKBOX},
-           {1007, "Button", "Turn off", V | T | BS_AUTOCHECKBOX},
-           {1008, "Button", "Restart", V | T | BS_AUTOCHECKBOX},
-           {1009, "Button", "Stand by", V | T | BS_AUTOCHECKBOX},
-           {1010, "Button", "Hibernate", V | T | BS_AUTOCHECKBOX},
-           {1012, "Button", "Switch User", V | T | BS_AUTOCHECKBOX},
-           {1005, "Button", "Always to ask confirmation", V | T | BS_AUTOCHECKBOX},
-           {-1, "Static", "Hot key:", V | G | SS_CENTERIMAGE},
+           {1011, "Button", "Log &off", V | T | BS_AUTOCHECKBOX},
+           {1007, "Button", "&Turn off", V | T | BS_AUTOCHECKBOX},
+           {1008, "Button", "&Restart", V | T | BS_AUTOCHECKBOX},
+           {1009, "Button", "Stan&d by", V | T | BS_AUTOCHECKBOX},
+           {1010, "Button", "&Hibernate", V | T | BS_AUTOCHECKBOX},
+           {1012, "Button", "S&witch User", V | T | BS_AUTOCHECKBOX},
+           {1005, "Button", "Always to ask &confirmation", V | T | BS_AUTOCHECKBOX},
+           {-1, "Static", "Hot &key:", V | G | SS_CENTERIMAGE},
            {1033, "QELHOTKEY_CLASS", "", V | T},
-           {3, "Button", "About", V | T | BS_PUSHBUTTON},
+           {3, "Button", "&About", V | T | BS_PUSHBUTTON},
            {1, "Button", "OK", V | T | BS_DEFPUSHBUTTON},
            {2, "Button", "Cancel", V | T | BS_PUSHBUTTON},
            {1030, "Static", "", SS_BLACKFRAME},
        }},
       {1007,
        "Exit Windows",
-       WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_CENTER | DS_MODALFRAME | DS_SETFONT,
+       WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_CENTER | DS_MODALFRAME | DS_SHELLFONT,
        {
-           {1, "Button", "Yes", V | T | BS_DEFPUSHBUTTON},
-           {2, "Button", "No", V | T | BS_PUSHBUTTON},
+           {1, "Button", "&Yes", V | T | BS_DEFPUSHBUTTON},
+           {2, "Button", "&No", V | T | BS_PUSHBUTTON},
            {1034, "Static", "", SS_BLACKRECT},
            {1008, "Static", "Static", V | G | SS_LEFT},
        }},
       {1010, "", WS_POPUP | WS_VISIBLE | WS_SYSMENU | DS_SYSMODAL | DS_SETFONT | DS_SETFOREGROUND | DS_CENTER, {}},
       {1036,
        "About",
-       WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_FIXEDSYS,
+       WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SHELLFONT,
        {
-           {1, "Button", "Close", V | T | BS_DEFPUSHBUTTON},
+           {1, "Button", "&Close", V | T | BS_DEFPUSHBUTTON},
            {1031, "Static", "", SS_BLACKFRAME},
            {-1, "Static", "Sombrel", V | G | SS_LEFT},
            {1032, "Static", "", V | G | SS_LEFT},
@@ -319,6 +321,15 @@ BOOL CALLBACK CollectDialog(HMODULE module, LPCSTR type, LPSTR name, LONG_PTR pa
 
 std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
+std::string Narrow(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int n =
+      ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &out[0], n, nullptr, nullptr);
+  return out;
+}
+
 // A string of the module, else of the plug-in (as the dialogs load them).
 std::wstring ModuleString(HMODULE module, HMODULE plugin, UINT id) {
   wchar_t text[600] = L"";
@@ -328,7 +339,47 @@ std::wstring ModuleString(HMODULE module, HMODULE plugin, UINT id) {
 
 }  // namespace
 
-TEST_F(Resources, DialogLayoutsHoldEveryControlAndTextAt96And144Dpi) {
+namespace {
+
+// The plug-in and every language module beside it, each dialog in each
+// language it holds: a module added later is checked without a word here.
+void ForEveryDialogOfEveryModule(
+    const std::function<void(HMODULE module, int dialogId, const DialogTemplate& dialog)>& check) {
+  std::vector<std::string> modules;
+  WIN32_FIND_DATAA found{};
+  HANDLE find = ::FindFirstFileA(testing_support::BesideExe("sombrel*.dll").c_str(), &found);
+  for (BOOL more = find != INVALID_HANDLE_VALUE; more; more = ::FindNextFileA(find, &found)) {
+    modules.push_back(found.cFileName);
+  }
+  if (find != INVALID_HANDLE_VALUE) ::FindClose(find);
+  ASSERT_NE(std::find(modules.begin(), modules.end(), "sombrel.dll"), modules.end());
+  ASSERT_GE(modules.size(), 3u) << "the plug-in and its German and French modules at least";
+
+  int checked = 0;
+  for (const std::string& name : modules) {
+    SCOPED_TRACE(name);
+    HMODULE module = ::LoadLibraryExA(testing_support::BesideExe(name).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    std::vector<std::pair<int, WORD>> dialogs;
+    ::EnumResourceNamesA(module, RT_DIALOG, CollectDialog, reinterpret_cast<LONG_PTR>(&dialogs));
+    for (const auto& [id, language] : dialogs) {
+      SCOPED_TRACE("dialog " + std::to_string(id) + ", language " + std::to_string(language));
+      HRSRC r = ::FindResourceExA(module, RT_DIALOG, MAKEINTRESOURCEA(id), language);
+      auto* p = static_cast<const unsigned char*>(::LockResource(::LoadResource(module, r)));
+      ASSERT_NE(p, nullptr);
+      DialogTemplate dialog;
+      ASSERT_TRUE(ParseDialogTemplate(std::vector<unsigned char>(p, p + ::SizeofResource(module, r)), &dialog));
+      check(module, id, dialog);
+      ++checked;
+    }
+    ::FreeLibrary(module);
+  }
+  EXPECT_GE(checked, 4) << "the plug-in's own four dialogs at least";
+}
+
+}  // namespace
+
+TEST_F(Resources, DialogLayoutsHoldEveryControlAndTextAt96144And192Dpi) {
   // The pictures drawn at the hidden markers, at their own size.
   const SIZE confirmPicture = PngSize(Bytes(MAKEINTRESOURCEA(1038), "PNG"));
   const SIZE aboutPicture = PngSize(Bytes(MAKEINTRESOURCEA(1037), "PNG"));
@@ -342,46 +393,102 @@ TEST_F(Resources, DialogLayoutsHoldEveryControlAndTextAt96And144Dpi) {
       default: return {};
     }
   };
-
-  // The plug-in and every language module beside it.
-  std::vector<std::string> modules;
-  WIN32_FIND_DATAA found{};
-  HANDLE find = ::FindFirstFileA(testing_support::BesideExe("sombrel*.dll").c_str(), &found);
-  for (BOOL more = find != INVALID_HANDLE_VALUE; more; more = ::FindNextFileA(find, &found)) {
-    modules.push_back(found.cFileName);
-  }
-  if (find != INVALID_HANDLE_VALUE) ::FindClose(find);
-  ASSERT_NE(std::find(modules.begin(), modules.end(), "sombrel.dll"), modules.end());
-
-  int checked = 0;
-  for (const std::string& name : modules) {
-    SCOPED_TRACE(name);
-    HMODULE module = ::LoadLibraryExA(testing_support::BesideExe(name).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    ASSERT_NE(module, nullptr);
-    std::vector<std::pair<int, WORD>> dialogs;
-    ::EnumResourceNamesA(module, RT_DIALOG, CollectDialog, reinterpret_cast<LONG_PTR>(&dialogs));
+  ForEveryDialogOfEveryModule([&](HMODULE module, int id, const DialogTemplate& dialog) {
     // Texts the dialogs are given at run time: every question of the
     // confirmation, and the about box's version.
-    std::vector<RuntimeText> texts = {{1032, Wide("v" SOMBREL_VERSION_TEXT)}};
-    for (UINT question : {102u, 103u, 104u, 105u, 106u, 114u}) {
-      texts.push_back({1008, ModuleString(module, dll_, question)});
-    }
-    for (const auto& [id, language] : dialogs) {
-      SCOPED_TRACE("dialog " + std::to_string(id) + ", language " + std::to_string(language));
-      HRSRC r = ::FindResourceExA(module, RT_DIALOG, MAKEINTRESOURCEA(id), language);
-      auto* p = static_cast<const unsigned char*>(::LockResource(::LoadResource(module, r)));
-      ASSERT_NE(p, nullptr);
-      DialogTemplate dialog;
-      ASSERT_TRUE(ParseDialogTemplate(std::vector<unsigned char>(p, p + ::SizeofResource(module, r)), &dialog));
-      const std::vector<RuntimeText> given = id == 1007 || id == 1036 ? texts : std::vector<RuntimeText>{};
-      for (int dpi : {96, 144}) {
-        for (const std::string& fault : LayoutFaults(dialog, dpi, picturesOf(id), given)) ADD_FAILURE() << fault;
+    std::vector<RuntimeText> given;
+    if (id == 1007 || id == 1036) {
+      given.push_back({1032, Wide("v" SOMBREL_VERSION_TEXT)});
+      for (UINT question : {102u, 103u, 104u, 105u, 106u, 114u}) {
+        given.push_back({1008, ModuleString(module, dll_, question)});
       }
-      ++checked;
     }
-    ::FreeLibrary(module);
+    for (int dpi : {96, 144, 192}) {
+      for (const std::string& fault : LayoutFaults(dialog, dpi, picturesOf(id), given)) ADD_FAILURE() << fault;
+    }
+  });
+}
+
+// A dialog with a caption grows with the screen's DPI: its font is one that
+// has every size, so at 200 % it is about twice its 96-DPI size, not stuck
+// at the largest size a bitmap font has.
+TEST_F(Resources, CaptionedDialogsGrowWithTheDpi) {
+  ForEveryDialogOfEveryModule([&](HMODULE, int, const DialogTemplate& dialog) {
+    if (!(dialog.style & WS_CAPTION)) return;  // the panel takes its skin's size
+    const SIZE at96 = DialogLayout(dialog, 96).clientSize();
+    for (int dpi : {144, 192}) {
+      SCOPED_TRACE(dpi);
+      const SIZE at = DialogLayout(dialog, dpi).clientSize();
+      const double wanted = dpi / 96.0;
+      EXPECT_NEAR(static_cast<double>(at.cx) / at96.cx, wanted, 0.1 * wanted);
+      EXPECT_NEAR(static_cast<double>(at.cy) / at96.cy, wanted, 0.1 * wanted);
+    }
+  });
+}
+
+namespace {
+
+// The access key of a control's text: the letter after a single '&', upper
+// case; 0 without one. "&&" is a literal '&'. A second marked letter is a
+// fault of its own.
+wchar_t AccessKey(const std::wstring& text, int* marks) {
+  wchar_t key = 0;
+  *marks = 0;
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != L'&') continue;
+    if (text[i + 1] == L'&') {
+      ++i;
+      continue;
+    }
+    ++*marks;
+    if (!key) key = static_cast<wchar_t>(reinterpret_cast<ULONG_PTR>(::CharUpperW(
+                        reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(text[i + 1])))));
   }
-  EXPECT_GE(checked, 4) << "the plug-in's own four dialogs at least";
+  return key;
+}
+
+bool IsFocusable(const testing_support::TemplateControl& c) {
+  return (c.style & WS_VISIBLE) && (c.style & WS_TABSTOP);
+}
+
+}  // namespace
+
+// Alt and a letter reaches every control of every dialog in every language:
+// each button and check box, and each field through the label before it,
+// with a letter no other control of that dialog uses. OK and Cancel are
+// Enter and Escape already and may go without.
+TEST_F(Resources, EveryDialogHasUniqueAccessKeysInEveryLanguage) {
+  ForEveryDialogOfEveryModule([&](HMODULE, int, const DialogTemplate& dialog) {
+    std::map<wchar_t, std::string> taken;
+    for (size_t i = 0; i < dialog.controls.size(); ++i) {
+      const testing_support::TemplateControl& c = dialog.controls[i];
+      if (c.text.empty() || !(c.style & WS_VISIBLE)) continue;
+      const std::string name = "control " + std::to_string(c.id) + " \"" + Narrow(c.text) + "\"";
+      const bool isButton = lstrcmpiA(c.cls.c_str(), "Button") == 0;
+      const DWORD type = c.style & BS_TYPEMASK;
+      const bool needs = [&] {
+        if (isButton && type != BS_GROUPBOX) return c.id != IDOK && c.id != IDCANCEL && IsFocusable(c);
+        // A label names the field that follows it in the tab order.
+        if (lstrcmpiA(c.cls.c_str(), "Static") == 0 && !(c.style & SS_NOPREFIX) && i + 1 < dialog.controls.size()) {
+          const testing_support::TemplateControl& next = dialog.controls[i + 1];
+          return IsFocusable(next) && lstrcmpiA(next.cls.c_str(), "Static") != 0 &&
+                 lstrcmpiA(next.cls.c_str(), "Button") != 0;
+        }
+        return false;
+      }();
+      int marks = 0;
+      const wchar_t key = AccessKey(c.text, &marks);
+      EXPECT_LE(marks, 1) << name << " marks more than one letter";
+      if (!key) {
+        EXPECT_FALSE(needs) << name << " has no access key";
+        continue;
+      }
+      EXPECT_TRUE(::IsCharAlphaNumericW(key)) << name << ": its access key is no letter or digit";
+      const std::string key8 = Narrow(std::wstring(1, key));
+      auto [at, added] = taken.emplace(key, name);
+      EXPECT_TRUE(added) << name << " has the access key " << key8 << " of " << at->second;
+    }
+  });
 }
 
 TEST_F(Resources, VersionIsTheProjectVersion) {

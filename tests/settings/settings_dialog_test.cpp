@@ -6,6 +6,7 @@
 #include <shlwapi.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "power/power_calls.h"
 #include "settings/hotkey_ctl.h"
 #include "settings/shutdown_prop_dlg.h"
+#include "power/ask_shutdown_dlg.h"
+#include "support/accessible_probe.h"
 #include "support/dialog_driver.h"
 #include "support/host_double.h"
 #include "support/memory_stream.h"
@@ -246,8 +249,8 @@ TEST_F(SkinsFolder, BoxesOfWhatTheMachineCannotDoSaySoAndStayCheckable) {
     int id;
     const char* text;
     DWORD flag;
-  } boxes[] = {{1011, "Log off", 0x01}, {1007, "Turn off", 0x02},  {1008, "Restart", 0x04},
-               {1009, "Stand by", 0x08}, {1010, "Hibernate", 0x10}, {1012, "Switch User", 0x80}};
+  } boxes[] = {{1011, "Log &off", 0x01},  {1007, "&Turn off", 0x02},  {1008, "&Restart", 0x04},
+               {1009, "Stan&d by", 0x08}, {1010, "&Hibernate", 0x10}, {1012, "S&witch User", 0x80}};
   std::vector<int> widths;
   for (const auto& c : kMachines) {
     SCOPED_TRACE(c.machine.name);
@@ -587,10 +590,10 @@ TEST(SettingsLanguage, ALanguageModuleGivesTheDialogItsListEntryHotKeyWordAndAbo
     const char* aboutCaption;
     const char* close;
   } cases[] = {
-      {"..\\sombrel_de.dll", "Abmelden", "Immer um Best\xE4tigung bitten", "Abbrechen", "<Standard>", "Keine",
-       "\xDC" "ber Sombrel", "Schlie\xDF" "en"},
-      {"..\\sombrel_fr.dll", "Fermer la session", "Toujours demander confirmation", "Annuler", "<par d\xE9" "faut>",
-       "Aucun", "\xC0 propos de Sombrel", "Fermer"},
+      {"..\\sombrel_de.dll", "&Abmelden", "Immer um Bes&t\xE4tigung bitten", "Abbrechen", "<Standard>", "Keine",
+       "\xDC" "ber Sombrel", "&Schlie\xDF" "en"},
+      {"..\\sombrel_fr.dll", "&Fermer la session", "&Toujours demander confirmation", "Annuler",
+       "<par d\xE9" "faut>", "Aucun", "\xC0 propos de Sombrel", "&Fermer"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.module);
@@ -647,6 +650,48 @@ TEST(SettingsLanguage, ALanguageModuleGivesTheDialogItsListEntryHotKeyWordAndAbo
     EXPECT_EQ(aboutCaption, c.aboutCaption);
     EXPECT_EQ(close, c.close);
   }
+}
+
+// The access keys' marks are for the eye: a reader says the controls of
+// the settings and the question by their words alone.
+TEST_F(SkinsFolder, ReadersSayTheControlsWithoutTheAccessKeyMarks) {
+  testing_support::ApartmentForTest apartment;
+  struct Control {
+    int id;
+    const char* name;
+  };
+  auto read = [](sombrel::COstrelDialog& dialog, const std::vector<Control>& controls) {
+    std::vector<std::string> names;
+    std::vector<std::unique_ptr<testing_support::AccessibleProbe>> probes;
+    DialogDriver driver([&](int) {
+      HWND d = FindThreadDialog();
+      if (!d) return false;
+      if (probes.empty()) {
+        for (const Control& c : controls) {
+          probes.push_back(std::make_unique<testing_support::AccessibleProbe>(::GetDlgItem(d, c.id), false));
+        }
+        return false;
+      }
+      for (const auto& probe : probes) {
+        if (!probe->done()) return false;
+      }
+      for (const auto& probe : probes) names.push_back(probe->facts().name);
+      ::PostMessageA(d, WM_COMMAND, IDCANCEL, 0);
+      return true;
+    });
+    dialog.DoModal(nullptr, sombrel::PluginModule());
+    EXPECT_FALSE(driver.timedOut());
+    std::vector<std::string> expected;
+    for (const Control& c : controls) expected.push_back(c.name);
+    EXPECT_EQ(names, expected);
+  };
+  CShutDownPropDlg settings;
+  settings.SetActions(0xBF);
+  read(settings, {{1011, "Log off"}, {1008, "Restart"}, {1005, "Always to ask confirmation"}, {1017,
+                   "Get more skins..."}, {3, "About"}, {1033, "Hot key"}});
+  sombrel::CAskShutdownDlg question;
+  question.SetActions(sombrel::kTurnOff | sombrel::kAskConfirmation);
+  read(question, {{IDOK, "Yes"}, {IDCANCEL, "No"}});
 }
 
 // However the user cancels, the button keeps all three of its values: the
