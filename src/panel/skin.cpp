@@ -16,7 +16,6 @@ namespace {
 
 // Paths, the skin folder and INI values all live in buffers of this size.
 constexpr size_t kPathSize = MAX_PATH;
-constexpr char kSkinsFolder[] = "skins\\";
 
 // The built-in background is drawn for a row centred here, inside a band
 // that the panel grows around when the row does not fit.
@@ -260,24 +259,10 @@ void CSkin::FinishLoading() {
   if (pending_ && !FinishFileSkin()) ResetToBuiltIn();
 }
 
-bool SkinsFolder(char (&folder)[MAX_PATH]) {
-  const DWORD length = ::GetModuleFileNameA(PluginModule(), folder, kPathSize);
-  // A full buffer means the module path itself was cut.
-  if (length == 0 || length >= kPathSize) {
-    folder[0] = '\0';
-    return false;
-  }
-  folder[length] = '\0';
-  RemoveFilePart(folder);
-  if (AppendPath(folder, kSkinsFolder)) return true;
-  folder[0] = '\0';
-  return false;
-}
-
 bool CSkin::BeginFileSkin(const char* name, UINT dpi) {
   std::unique_ptr<PendingFileSkin> pending(new (std::nothrow) PendingFileSkin());
   if (!pending) return false;
-  if (!SkinsFolder(pending->file) || !AppendPath(pending->file, name)) return false;
+  if (!ResolveSkinPath(name, pending->file)) return false;
   CopyText(pending->name, name);
   CopyText(pending->folder, pending->file);
   RemoveFilePart(pending->folder);

@@ -12,6 +12,7 @@
 #include "power/action_availability.h"
 #include "power/shutdown_action.h"
 #include "res/resource.h"
+#include "panel/skin_folders.h"
 #include "settings/about_dlg.h"
 #include "ui/control_rect.h"
 #include "ui/dpi.h"
@@ -23,7 +24,6 @@
 namespace sombrel {
 namespace {
 
-constexpr char kDescriptionFile[] = "sombrelskin.ini";
 // The page of the shipped skins that the package writes into the skins folder.
 constexpr char kSkinsPage[] = "index.html";
 constexpr LRESULT kBuiltInData = -1;
@@ -90,21 +90,57 @@ CShutDownPropDlg::~CShutDownPropDlg() = default;
 void CShutDownPropDlg::SetSkinPath(const char* path) { CopyText(skinPath_, path); }
 
 SIZE CShutDownPropDlg::PreviewSize(int w, int h, int aw, int ah) {
-  if (w <= 0 || h <= 0) return {aw, ah};
-  const double ratio = static_cast<double>(w) / static_cast<double>(h);
-  if (std::abs(aw - w) > std::abs(ah - h)) return {aw, static_cast<LONG>(aw / ratio)};
-  return {static_cast<LONG>(ah * ratio), ah};
+  if (w <= 0 || h <= 0 || aw <= 0 || ah <= 0) return {aw > 0 ? aw : 0, ah > 0 ? ah : 0};
+  // The whole skin, as large as the area lets it be: the side that meets
+  // the area first fills it, the other keeps the ratio (and is never more
+  // than the area, as the exact ratio is not).
+  if (static_cast<LONGLONG>(w) * ah >= static_cast<LONGLONG>(h) * aw) {
+    const int cy = ::MulDiv(h, aw, w);
+    return {aw, cy > 0 ? cy : 1};
+  }
+  const int cx = ::MulDiv(w, ah, h);
+  return {cx > 0 ? cx : 1, ah};
 }
 
-const char* CShutDownPropDlg::RelativeSkinPath(const char* fullPath) {
-  const char* found = ::StrStrIA(fullPath, "\\skins\\");
-  return found ? found + lstrlenA("\\skins\\") : "";
+// The newest write among a skin's files: its folder's entries and those of
+// the folders in it (pictures may sit in a subfolder). Editing a file in
+// place changes its own time, not its folder's.
+FILETIME CShutDownPropDlg::SkinWritten(const char* relativePath) {
+  FILETIME newest{};
+  char description[MAX_PATH];
+  if (!relativePath[0] || !ResolveSkinPath(relativePath, description)) return newest;
+  char folder[MAX_PATH];
+  CopyText(folder, description);
+  ::PathRemoveFileSpecA(folder);
+  // Bounded: a skin is a handful of files, a huge folder is no skin's.
+  int budget = 512;
+  auto scan = [&](const char* where, bool descend, auto& self) -> void {
+    char pattern[MAX_PATH];
+    if (!JoinPath(pattern, where, "\\*")) return;
+    WIN32_FIND_DATAA found;
+    UniqueFind find(::FindFirstFileA(pattern, &found));
+    if (!find) return;
+    do {
+      if (--budget < 0) return;
+      if (lstrcmpA(found.cFileName, ".") == 0 || lstrcmpA(found.cFileName, "..") == 0) continue;
+      if (::CompareFileTime(&found.ftLastWriteTime, &newest) > 0) newest = found.ftLastWriteTime;
+      char inner[MAX_PATH];
+      if (descend && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && JoinPath(inner, where, "\\") &&
+          lstrlenA(inner) + lstrlenA(found.cFileName) < MAX_PATH) {
+        lstrcatA(inner, found.cFileName);
+        self(inner, false, self);
+      }
+    } while (::FindNextFileA(find.get(), &found));
+  };
+  scan(folder, true, scan);
+  return newest;
 }
 
 // A distributor's own site when the build names one. Otherwise the page of
 // the shipped skins beside the plug-in, as a file: URL so that the browser
-// opens it; a tree without that page (a developer's build) gets the skins
-// folder itself, which is where a new skin goes.
+// opens it (it says where a skin goes); a tree without that page (a
+// developer's build) gets the user's own skins folder, made for the
+// purpose, where a skin goes without an administrator.
 bool CShutDownPropDlg::SkinsPageTarget(char (&target)[kSkinsTargetSize]) {
   target[0] = '\0';
   if (SOMBREL_SKINS_URL[0]) {
@@ -112,10 +148,11 @@ bool CShutDownPropDlg::SkinsPageTarget(char (&target)[kSkinsTargetSize]) {
     return true;
   }
   char folder[MAX_PATH];
-  if (!SkinsFolder(folder)) return false;
   char page[MAX_PATH];
-  const DWORD attributes = JoinPath(page, folder, kSkinsPage) ? ::GetFileAttributesA(page) : INVALID_FILE_ATTRIBUTES;
+  const DWORD attributes = SkinsFolder(folder) && JoinPath(page, folder, kSkinsPage) ? ::GetFileAttributesA(page)
+                                                                                     : INVALID_FILE_ATTRIBUTES;
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (!UserSkinsFolder(folder, true)) return false;
     CopyText(target, folder);
     return true;
   }
@@ -139,41 +176,18 @@ void CShutDownPropDlg::FillSkinList() {
   CResourceString builtIn;
   const char* builtInName = builtIn.LoadText(resourceModule(), IDS_SKIN_DEFAULT);
   if (!builtInName[0]) builtInName = "<default>";
-  LRESULT item = ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(builtInName));
+  const LRESULT item = ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(builtInName));
   ::SendMessageA(combo, CB_SETITEMDATA, item, kBuiltInData);
 
+  // The plug-in's skins first: one of the user's with the same folder name
+  // is that one.
   char folder[MAX_PATH];
-  char pattern[MAX_PATH];
-  if (SkinsFolder(folder) && JoinPath(pattern, folder, "*")) {
-    WIN32_FIND_DATAA found;
-    UniqueFind find(::FindFirstFileA(pattern, &found));
-    if (find) {
-      do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-        if (lstrcmpA(found.cFileName, ".") == 0 || lstrcmpA(found.cFileName, "..") == 0) continue;
-        // A folder whose description file's path would not fit is skipped,
-        // never cut into another path.
-        char description[MAX_PATH];
-        if (!JoinPath(description, folder, found.cFileName) || !::PathAddBackslashA(description) ||
-            lstrlenA(description) + lstrlenA(kDescriptionFile) >= MAX_PATH) {
-          continue;
-        }
-        lstrcatA(description, kDescriptionFile);
-        char name[255] = "";
-        ::GetPrivateProfileStringA("general", "Name", "", name, sizeof(name), description);
-        if (!name[0]) continue;
-        Record record;
-        CopyText(record.path, description);
-        if (!skins_.Append(record)) break;
-        item = ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-        ::SendMessageA(combo, CB_SETITEMDATA, item, skins_.count() - 1);
-      } while (::FindNextFileA(find.get(), &found));
-    }
-  }
+  if (SkinsFolder(folder)) ListSkinsIn(combo, folder);
+  if (UserSkinsFolder(folder, true)) ListSkinsIn(combo, folder);
 
   SelectItemWithData(kBuiltInData);
   char current[MAX_PATH];
-  if (SkinsFolder(folder) && JoinPath(current, folder, skinPath_)) {
+  if (ResolveSkinPath(skinPath_, current)) {
     for (int i = 0; i < skins_.count(); ++i) {
       if (lstrcmpiA(skinRecord(i), current) == 0) {
         SelectItemWithData(i);
@@ -181,6 +195,38 @@ void CShutDownPropDlg::FillSkinList() {
       }
     }
   }
+}
+
+void CShutDownPropDlg::ListSkinsIn(HWND combo, const char* folder) {
+  char pattern[MAX_PATH];
+  if (!JoinPath(pattern, folder, "*")) return;
+  WIN32_FIND_DATAA found;
+  UniqueFind find(::FindFirstFileA(pattern, &found));
+  if (!find) return;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+    if (lstrcmpA(found.cFileName, ".") == 0 || lstrcmpA(found.cFileName, "..") == 0) continue;
+    // A folder whose description file's path would not fit is skipped,
+    // never cut into another path.
+    char description[MAX_PATH];
+    if (!JoinPath(description, folder, found.cFileName) || !::PathAddBackslashA(description) ||
+        lstrlenA(description) + lstrlenA(kSkinDescriptionFile) >= MAX_PATH) {
+      continue;
+    }
+    lstrcatA(description, kSkinDescriptionFile);
+    // Listed only where its stored path leads back to it: a folder of the
+    // user's that one beside the plug-in shadows is not offered.
+    char resolved[MAX_PATH];
+    if (!ResolveSkinPath(RelativeSkinPath(description), resolved) || lstrcmpiA(resolved, description) != 0) continue;
+    char name[255] = "";
+    ::GetPrivateProfileStringA("general", "Name", "", name, sizeof(name), description);
+    if (!name[0]) continue;
+    Record record;
+    CopyText(record.path, description);
+    if (!skins_.Append(record)) return;
+    const LRESULT item = ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    ::SendMessageA(combo, CB_SETITEMDATA, item, skins_.count() - 1);
+  } while (::FindNextFileA(find.get(), &found));
 }
 
 void CShutDownPropDlg::SelectItemWithData(LRESULT data) {
@@ -209,10 +255,12 @@ void CShutDownPropDlg::RenderPreview() {
   if (!control || !::GetWindowRect(control, &marker)) return;
   const SIZE area{marker.right - marker.left, marker.bottom - marker.top};
   const char* path = SelectedSkinPath();
+  // A skin edited since its preview was made is made again.
+  const FILETIME written = SkinWritten(path);
   for (int i = 0; i < kKeptPreviews; ++i) {
     const KeptPreview& kept = previews_[i];
     if (kept.image.IsValid() && kept.area.cx == area.cx && kept.area.cy == area.cy &&
-        lstrcmpiA(kept.path, path) == 0) {
+        lstrcmpiA(kept.path, path) == 0 && ::CompareFileTime(&kept.written, &written) == 0) {
       if (i > 0) {
         MoveToFront(i);
         KeepShownReady();
@@ -228,6 +276,7 @@ void CShutDownPropDlg::RenderPreview() {
   KeptPreview& front = previews_[0];
   CopyText(front.path, path);
   front.area = area;
+  front.written = written;
   front.image = std::move(made);
   KeepShownReady();
 }
@@ -382,8 +431,14 @@ void CShutDownPropDlg::PaintContent(HDC dc) const {
   RECT area{};
   const CImage& preview = previews_[0].image;
   if (!ControlClientRect(window(), IDC_PREVIEW, &area) || !preview.IsValid()) return;
-  if (shown_.valid() && shown_.Draw(dc, area.left, area.top)) return;
-  preview.DrawAlpha(dc, area.left, area.top, -1, -1, nullptr, false);
+  // Centred in the area it was fitted to: a skin of another shape leaves
+  // even margins, and nothing is drawn beyond the area.
+  const int x = area.left + (area.right - area.left - preview.GetWidth()) / 2;
+  const int y = area.top + (area.bottom - area.top - preview.GetHeight()) / 2;
+  SavedDcState saved(dc);
+  ::IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+  if (shown_.valid() && shown_.Draw(dc, x, y)) return;
+  preview.DrawAlpha(dc, x, y, -1, -1, nullptr, false);
 }
 
 void CShutDownPropDlg::OnCommand(DWORD wParam) {

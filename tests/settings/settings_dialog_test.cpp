@@ -3,6 +3,7 @@
 // hot key, OK and Cancel.
 #include <windows.h>
 #include <commctrl.h>
+#include <shlobj.h>
 #include <shlwapi.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "core/shutdown_btn.h"
 #include "imaging/wic_decoder.h"
 #include "panel/skin.h"
+#include "panel/skin_folders.h"
 #include "power/power_calls.h"
 #include "settings/hotkey_ctl.h"
 #include "settings/shutdown_prop_dlg.h"
@@ -98,6 +100,27 @@ class SkinsFolder : public ::testing::Test {
     ::SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(1029, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
   }
   static void Press(HWND dialog, int id) { testing_support::ClickButton(dialog, id); }
+  // "%APPDATA%\Sombrel\skins", the user's own skins folder.
+  static std::string UserRoot() {
+    char appData[MAX_PATH] = "";
+    ::SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData);
+    return std::string(appData) + "\\Sombrel\\skins";
+  }
+  // A skin folder with a description named name and a w x h background.
+  static void MakeSkin(const std::string& folder, const std::string& name, int w, int h) {
+    ::SHCreateDirectoryExA(nullptr, folder.c_str(), nullptr);
+    WriteFile(folder + "\\sombrelskin.ini",
+              "[general]\r\nName=" + name + "\r\n[images]\r\nBackGround=back.png\r\n");
+    testing_support::Pixels back;
+    back.width = w;
+    back.height = h;
+    back.bgra.assign(static_cast<size_t>(w) * h, 0xFF406020u);
+    ASSERT_TRUE(testing_support::SavePng(back, folder + "\\back.png"));
+  }
+  static void RemoveSkin(const std::string& folder) {
+    for (const char* f : {"\\sombrelskin.ini", "\\back.png"}) ::DeleteFileA((folder + f).c_str());
+    ::RemoveDirectoryA(folder.c_str());
+  }
 
   static std::string root_;
 };
@@ -105,19 +128,28 @@ std::string SkinsFolder::root_;
 
 }  // namespace
 
-TEST(PreviewSize, KeepsTheRatioAndFitsTheSideThatDiffersMore) {
+// The whole skin, never more than the area: a skin of the area's shape
+// fills it, a wide one its width, a tall one its height, small ones grow.
+TEST(PreviewSize, ShowsTheWholeSkinAsLargeAsTheAreaLets) {
   struct Case {
     int w, h, aw, ah, cx, cy;
   } cases[] = {
-      {313, 198, 285, 179, 285, 180},  // overhangs the area by one row
-      {100, 50, 285, 179, 285, 142},
-      {313, 198, 313, 198, 313, 198},  // a tie fits the height
-      {200, 400, 285, 179, 89, 179},
+      {313, 198, 285, 179, 283, 179},  // the built-in skin: no row overhangs
+      {313, 198, 313, 198, 313, 198},  // the area's own size
+      {100, 50, 285, 179, 285, 143},   // small and wide: grows to the width
+      {240, 120, 285, 179, 285, 143},  // its right-hand buttons are not cut
+      {100, 300, 285, 179, 60, 179},   // tall: fits the height, not 285 x 855
+      {200, 400, 285, 179, 90, 179},
+      {4000, 10, 285, 179, 285, 1},    // a sliver keeps a row
+      {0, 50, 285, 179, 285, 179},     // no skin size: the area
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     SIZE s = CShutDownPropDlg::PreviewSize(c.w, c.h, c.aw, c.ah);
-    EXPECT_EQ(s.cx, c.cx) << c.w << "x" << c.h;
-    EXPECT_EQ(s.cy, c.cy) << c.w << "x" << c.h;
+    EXPECT_EQ(s.cx, c.cx);
+    EXPECT_EQ(s.cy, c.cy);
+    EXPECT_LE(s.cx, c.aw);
+    EXPECT_LE(s.cy, c.ah);
   }
 }
 
@@ -312,7 +344,10 @@ TEST_F(SkinsFolder, MoreSkinsOpensThePageBesideThePlugInOrElseTheFolder) {
   ::DeleteFileA(page.c_str());
   char target[CShutDownPropDlg::kSkinsTargetSize];
   ASSERT_TRUE(CShutDownPropDlg::SkinsPageTarget(target));
-  EXPECT_EQ(std::string(target), root_ + "\\");
+  // Without the page: the user's own skins folder, where a skin goes without
+  // an administrator, made so that it can be opened.
+  EXPECT_EQ(std::string(target), UserRoot() + "\\");
+  EXPECT_NE(::GetFileAttributesA(target), INVALID_FILE_ATTRIBUTES);
 
   WriteFile(page, "<!DOCTYPE html><title>Skins</title>");
   ASSERT_TRUE(CShutDownPropDlg::SkinsPageTarget(target));
@@ -650,6 +685,148 @@ TEST(SettingsLanguage, ALanguageModuleGivesTheDialogItsListEntryHotKeyWordAndAbo
     EXPECT_EQ(aboutCaption, c.aboutCaption);
     EXPECT_EQ(close, c.close);
   }
+}
+
+// A user without administrator rights keeps skins in %APPDATA%\Sombrel\skins:
+// they are listed and stored by the same relative path, and the panel and
+// the preview load them; a folder beside the plug-in wins over one of the
+// user's with the same name.
+TEST_F(SkinsFolder, SkinsOfTheUserAreListedStoredAndLoaded) {
+  const std::string mine = UserRoot() + "\\Mine";
+  const std::string shadowed = UserRoot() + "\\Blue";
+  MakeSkin(mine, "My Own", 120, 60);
+  MakeSkin(shadowed, "Blue Copy", 30, 30);
+  struct Case {
+    const char* name;
+    const char* skinIn;
+    const char* shownAtStart;
+    const char* choose;
+    const char* skinOut;
+  } cases[] = {
+      {"choose the user's skin", "", "<default>", "My Own", "Mine\\sombrelskin.ini"},
+      {"a stored user's skin is selected", "MINE\\sombrelskin.ini", "My Own", nullptr, "Mine\\sombrelskin.ini"},
+      {"the plug-in's folder of that name wins", "Blue\\sombrelskin.ini", "Blue Glass", nullptr,
+       "Blue\\sombrelskin.ini"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CShutDownPropDlg dialog;
+    dialog.SetSkinPath(c.skinIn);
+    dialog.SetActions(0xBF);
+    std::vector<std::string> items;
+    std::string shown;
+    SIZE preview{};
+    DialogDriver driver([&](int) {
+      HWND d = FindThreadDialog();
+      if (!d) return false;
+      items = Items(d);
+      shown = Selected(d);
+      if (c.choose) Choose(d, c.choose);
+      preview = {dialog.preview().GetWidth(), dialog.preview().GetHeight()};
+      Press(d, IDOK);
+      return true;
+    });
+    ASSERT_EQ(dialog.DoModal(nullptr, sombrel::PluginModule()), IDOK);
+    EXPECT_EQ(items, (std::vector<std::string>{"<default>", "Blue Glass", "My Own"}));
+    EXPECT_EQ(shown, c.shownAtStart);
+    EXPECT_STREQ(dialog.skinPath(), c.skinOut);
+    // The preview is of the chosen skin: 2:1 for either of them.
+    EXPECT_NEAR(preview.cx, 2 * preview.cy, 1);
+  }
+  sombrel::CSkin skin;
+  skin.Load("Mine\\sombrelskin.ini");
+  EXPECT_FALSE(skin.isBuiltIn());
+  EXPECT_EQ(skin.background().GetWidth(), 120);
+  skin.Load("Blue\\sombrelskin.ini");
+  EXPECT_EQ(skin.background().GetWidth(), 100) << "the plug-in's Blue, not the user's";
+  RemoveSkin(mine);
+  RemoveSkin(shadowed);
+}
+
+// A skin kept from earlier in the run is made again once its files change:
+// the author who edits a picture with the settings open sees the edit.
+TEST_F(SkinsFolder, AKeptPreviewIsMadeAgainWhenItsSkinChanges) {
+  const std::string fresh = root_ + "\\Fresh";
+  MakeSkin(fresh, "Fresh", 100, 50);
+  CShutDownPropDlg dialog;
+  dialog.SetActions(0xBF);
+  SIZE before{}, unchanged{}, after{};
+  DialogDriver driver([&](int) {
+    HWND d = FindThreadDialog();
+    if (!d) return false;
+    auto size = [&] { return SIZE{dialog.preview().GetWidth(), dialog.preview().GetHeight()}; };
+    Choose(d, "Fresh");
+    before = size();
+    Choose(d, "<default>");
+    Choose(d, "Fresh");
+    unchanged = size();
+    Choose(d, "<default>");
+    // Now tall, and written later than before (a coarse clock may not tick).
+    testing_support::Pixels back;
+    back.width = 50;
+    back.height = 100;
+    back.bgra.assign(50 * 100, 0xFF802020u);
+    testing_support::SavePng(back, fresh + "\\back.png");
+    HANDLE file = ::CreateFileA((fresh + "\\back.png").c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    FILETIME later{};
+    ::GetSystemTimeAsFileTime(&later);
+    reinterpret_cast<ULARGE_INTEGER*>(&later)->QuadPart += 20000000;  // 2 s
+    ::SetFileTime(file, nullptr, nullptr, &later);
+    ::CloseHandle(file);
+    Choose(d, "Fresh");
+    after = size();
+    Press(d, IDCANCEL);
+    return true;
+  });
+  EXPECT_EQ(dialog.DoModal(nullptr, sombrel::PluginModule()), IDCANCEL);
+  EXPECT_GT(before.cx, before.cy);
+  EXPECT_EQ(unchanged.cx, before.cx);
+  EXPECT_EQ(unchanged.cy, before.cy);
+  EXPECT_LT(after.cx, after.cy) << "the new, tall picture";
+  RemoveSkin(fresh);
+}
+
+// A plug-in installed under a folder whose path has "\skins\" in it: the
+// stored path is what follows its own skins folder, not the first "\skins\".
+TEST_F(SkinsFolder, APlugInUnderAFolderNamedSkinsStoresTheSkinsOwnPath) {
+  const std::string plugIn = testing_support::BesideExe("nest\\skins\\plug");
+  ASSERT_EQ(::SHCreateDirectoryExA(nullptr, plugIn.c_str(), nullptr) == ERROR_SUCCESS ||
+                ::GetFileAttributesA(plugIn.c_str()) != INVALID_FILE_ATTRIBUTES,
+            true);
+  const std::string copy = plugIn + "\\sombrel_de.dll";
+  ASSERT_TRUE(::CopyFileA(testing_support::BesideExe("..\\sombrel_de.dll").c_str(), copy.c_str(), FALSE));
+  MakeSkin(plugIn + "\\skins\\Blue", "Nested Blue", 80, 40);
+  HMODULE module = ::LoadLibraryA(copy.c_str());
+  ASSERT_NE(module, nullptr);
+  const HMODULE self = sombrel::PluginModule();
+  sombrel::SetPluginModule(module);
+
+  char folder[MAX_PATH];
+  ASSERT_TRUE(sombrel::SkinsFolder(folder));
+  EXPECT_STREQ(sombrel::RelativeSkinPath((std::string(folder) + "Blue\\sombrelskin.ini").c_str()),
+               "Blue\\sombrelskin.ini");
+  // Outside both skins folders there is nothing to store.
+  EXPECT_STREQ(sombrel::RelativeSkinPath("C:\\elsewhere\\skins\\Blue\\sombrelskin.ini"), "");
+  char full[MAX_PATH];
+  ASSERT_TRUE(sombrel::ResolveSkinPath("Blue\\sombrelskin.ini", full));
+  EXPECT_STREQ(full, (std::string(folder) + "Blue\\sombrelskin.ini").c_str());
+
+  CShutDownPropDlg dialog;
+  dialog.SetActions(0xBF);
+  DialogDriver driver([&](int) {
+    HWND d = FindThreadDialog();
+    if (!d) return false;
+    Choose(d, "Nested Blue");
+    Press(d, IDOK);
+    return true;
+  });
+  // The template from this executable; the plug-in's path from the copy.
+  EXPECT_EQ(dialog.DoModal(nullptr, self), IDOK);
+  sombrel::SetPluginModule(self);
+  EXPECT_STREQ(dialog.skinPath(), "Blue\\sombrelskin.ini");
+  ::FreeLibrary(module);
+  RemoveSkin(plugIn + "\\skins\\Blue");
 }
 
 // The access keys' marks are for the eye: a reader says the controls of

@@ -11,6 +11,7 @@
 
 #include "imaging/dpi_art.h"
 #include "imaging/image.h"
+#include "panel/skin_folders.h"
 #include "power/shutdown_action.h"
 #include "ui/dpi.h"
 #include "ui/handle.h"
@@ -39,9 +40,6 @@ struct BuiltInRow {
 };
 BuiltInRow PlaceBuiltInRow(SIZE background, int cellWidth, int cellHeight, int count, UINT dpi = kBaseDpi);
 
-// "<plug-in folder>\skins\", the folder that holds one folder per skin; false,
-// and an empty folder, when that does not fit a path.
-bool SkinsFolder(char (&folder)[MAX_PATH]);
 
 class CSkin {
  public:
@@ -54,8 +52,8 @@ class CSkin {
   CSkin(const CSkin&) = delete;
   CSkin& operator=(const CSkin&) = delete;
 
-  // name: the description file relative to the skins folder beside the
-  // plug-in ("Folder\sombrelskin.ini"); null selects the built-in skin, as
+  // name: the description file relative to a skins folder
+  // ("Folder\sombrelskin.ini", see skin_folders.h); null selects the built-in skin, as
   // does any skin that cannot be loaded. A file skin's pictures and points
   // are made for dpi: beyond 96 DPI a picture "name@2x.png" beside
   // "name.png" is taken when there is one, drawn for 192 DPI.

@@ -40,10 +40,10 @@ class CShutDownPropDlg : public COstrelDialog {
   static constexpr int kKeptPreviews = 4;
 
   // The preview's size for a skin of w x h shown in an area of aw x ah:
-  // the ratio is kept and the side that differs more is fitted.
+  // the whole skin, its ratio kept, as large as fits the area.
   static SIZE PreviewSize(int w, int h, int aw, int ah);
-  // The part of a description file's path after "\skins\".
-  static const char* RelativeSkinPath(const char* fullPath);
+  // The newest write time among a skin's files; zero for the built-in one.
+  static FILETIME SkinWritten(const char* relativePath);
 
   // What "Get more skins..." opens; false when there is nothing to open.
   static constexpr int kSkinsTargetSize = 2084;
@@ -64,10 +64,13 @@ class CShutDownPropDlg : public COstrelDialog {
   struct KeptPreview {
     char path[kRecordSize] = "";  // relative; "" for the built-in skin
     SIZE area{};                  // the preview area it was scaled for
+    FILETIME written{};           // the skin's files' newest write then
     CImage image;
   };
 
   void FillSkinList();
+  // Appends the named skins of one skins folder to the list and the box.
+  void ListSkinsIn(HWND combo, const char* folder);
   void SelectItemWithData(LRESULT data);
   // The selected skin's relative path, or "" for the built-in skin.
   const char* SelectedSkinPath() const;

@@ -1,0 +1,119 @@
+#include "panel/skin_folders.h"
+
+#include <shlobj.h>
+
+#include <cstring>
+
+#include "ui/plugin_module.h"
+#include "ui/text.h"
+
+namespace sombrel {
+namespace {
+
+constexpr char kSkinsFolderName[] = "skins\\";
+constexpr char kUserSkinsFolder[] = "Sombrel\\skins\\";
+
+// A path that would not fit is refused, never cut: a cut path may name
+// another file that exists.
+bool Append(char (&path)[MAX_PATH], const char* part) {
+  const size_t used = std::strlen(path);
+  const size_t added = std::strlen(part);
+  if (used + added >= MAX_PATH) return false;
+  std::memcpy(path + used, part, added + 1);
+  return true;
+}
+
+bool EndWithSeparator(char (&path)[MAX_PATH]) {
+  const size_t used = std::strlen(path);
+  if (used > 0 && (path[used - 1] == '\\' || path[used - 1] == '/')) return true;
+  return Append(path, "\\");
+}
+
+bool Fail(char (&path)[MAX_PATH]) {
+  path[0] = '\0';
+  return false;
+}
+
+bool IsFile(const char* path) {
+  const DWORD attributes = ::GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// fullPath within folder (compared without regard to case): what follows.
+const char* After(const char* fullPath, const char* folder) {
+  const size_t length = std::strlen(folder);
+  if (length == 0 || std::strlen(fullPath) <= length) return nullptr;
+  // CompareString rather than a byte loop: a double-byte folder name must
+  // not match half a character.
+  if (::CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, fullPath, static_cast<int>(length), folder,
+                       static_cast<int>(length)) != CSTR_EQUAL) {
+    return nullptr;
+  }
+  return fullPath + length;
+}
+
+bool Join(char (&full)[MAX_PATH], const char* folder, const char* relative) {
+  full[0] = '\0';
+  CopyText(full, folder);
+  if (!Append(full, relative)) return Fail(full);
+  return true;
+}
+
+}  // namespace
+
+bool SkinsFolder(char (&folder)[MAX_PATH]) {
+  const DWORD length = ::GetModuleFileNameA(PluginModule(), folder, MAX_PATH);
+  // A full buffer means the module path itself was cut.
+  if (length == 0 || length >= MAX_PATH) return Fail(folder);
+  folder[length] = '\0';
+  char* end = folder;
+  for (char* p = folder; *p; p = ::CharNextA(p)) {
+    if (*p == '\\' || *p == '/') end = p + 1;
+  }
+  *end = '\0';
+  if (!Append(folder, kSkinsFolderName)) return Fail(folder);
+  return true;
+}
+
+bool UserSkinsFolder(char (&folder)[MAX_PATH], bool create) {
+  folder[0] = '\0';
+  if (FAILED(::SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder)) || !folder[0]) {
+    return Fail(folder);
+  }
+  if (!EndWithSeparator(folder) || !Append(folder, kUserSkinsFolder)) return Fail(folder);
+  if (create && ::SHCreateDirectoryExA(nullptr, folder, nullptr) != ERROR_SUCCESS &&
+      ::GetFileAttributesA(folder) == INVALID_FILE_ATTRIBUTES) {
+    return Fail(folder);
+  }
+  return true;
+}
+
+bool ResolveSkinPath(const char* relative, char (&full)[MAX_PATH]) {
+  full[0] = '\0';
+  if (!relative || !relative[0]) return false;
+  char folder[MAX_PATH];
+  const bool besidePlugIn = SkinsFolder(folder) && Join(full, folder, relative);
+  if (besidePlugIn && IsFile(full)) return true;
+  char user[MAX_PATH];
+  char inUser[MAX_PATH];
+  if (UserSkinsFolder(user, false) && Join(inUser, user, relative) && IsFile(inUser)) {
+    CopyText(full, inUser);
+    return true;
+  }
+  // Neither has it: the plug-in's path, which fails to load as before.
+  return besidePlugIn || Fail(full);
+}
+
+const char* RelativeSkinPath(const char* fullPath) {
+  if (!fullPath) return "";
+  char folder[MAX_PATH];
+  if (SkinsFolder(folder)) {
+    if (const char* rest = After(fullPath, folder)) return rest;
+  }
+  if (UserSkinsFolder(folder, false)) {
+    if (const char* rest = After(fullPath, folder)) return rest;
+  }
+  return "";
+}
+
+}  // namespace sombrel
