@@ -155,9 +155,31 @@ void CPngButton::OnUpdateUiState(WPARAM wParam) {
   OnFocusLookChanged();
 }
 
-int CPngButton::shownState() const {
-  if (tracking_ || mouseDown_ || state_ != kStateNormal) return state_;
-  return focusCues_ && ::GetFocus() == window() ? kStateHot : kStateNormal;
+int CPngButton::shownState() const { return state_; }
+
+bool CPngButton::showsFocus() const { return focusCues_ && ::GetFocus() == window(); }
+
+// Not the hover look, which says where the mouse is: a ring just inside the
+// button, light over a dark edge so that it reads on any skin, each line a
+// pixel at 96 DPI and as many as the DPI makes of one.
+void CPngButton::DrawFocusRing(HDC dc) const {
+  const int line = skin_ ? ScaleToDpi(1, skin_->dpi()) : 1;
+  const int width = place_.right - place_.left;
+  const int height = place_.bottom - place_.top;
+  if (width <= 4 * line || height <= 4 * line) return;
+  auto frame = [&](int inset, COLORREF colour) {
+    UniqueBrush brush(::CreateSolidBrush(colour));
+    if (!brush) return;
+    const RECT edges[] = {
+        {inset, inset, width - inset, inset + line},
+        {inset, height - inset - line, width - inset, height - inset},
+        {inset, inset + line, inset + line, height - inset - line},
+        {width - inset - line, inset + line, width - inset, height - inset - line},
+    };
+    for (const RECT& edge : edges) ::FillRect(dc, &edge, brush.get());
+  };
+  frame(0, RGB(24, 24, 24));
+  frame(line, RGB(255, 255, 255));
 }
 
 // The tooltip sees each message first: the mouse and key traffic is what
@@ -189,7 +211,8 @@ bool CPngButton::OnKeyDown(WPARAM key, LPARAM lParam) {
 
 bool CPngButton::OnKeyUp(WPARAM key, LPARAM lParam) {
   if (key == VK_SPACE) {
-    SetState(kStateHot);
+    // Back to what the mouse says: Hot only with the cursor over it.
+    SetState(tracking_ ? kStateHot : kStateNormal);
     Notify();
     return true;
   }
@@ -295,7 +318,9 @@ void CPngButton::OnPaint() {
   if (!paint.dc()) return;
   const int width = place_.right - place_.left;
   const int height = place_.bottom - place_.top;
-  if (HDC face = Face(shownState(), paint.dc())) {
+  const bool ring = showsFocus();
+  HDC face = Face(shownState(), paint.dc());
+  if (face && !ring) {
     ::BitBlt(paint.dc(), 0, 0, width, height, face, 0, 0, SRCCOPY);
     return;
   }
@@ -303,12 +328,22 @@ void CPngButton::OnPaint() {
   // half-drawn. A new surface starts black.
   MemoryBitmap surface;
   if (!surface.Create(paint.dc(), width, height)) return;
-  PaintOverParent(surface.dc());
+  if (face) {
+    ::BitBlt(surface.dc(), 0, 0, width, height, face, 0, 0, SRCCOPY);
+  } else {
+    PaintOverParent(surface.dc());
+  }
+  if (ring) DrawFocusRing(surface.dc());
   ::BitBlt(paint.dc(), 0, 0, width, height, surface.dc(), 0, 0, SRCCOPY);
 }
 
 void CPngButton::PaintContent(HDC dc) const {
   if (!dc) return;
+  PaintLook(dc);
+  if (showsFocus()) DrawFocusRing(dc);
+}
+
+void CPngButton::PaintLook(HDC dc) const {
   const RECT client{0, 0, place_.right - place_.left, place_.bottom - place_.top};
   const int look = shownState();
   if (look >= kStateNormal && look <= kStateHot && faces_[look]) {

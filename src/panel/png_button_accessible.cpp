@@ -35,7 +35,8 @@ LONG CPngButtonAccessible::ExtraState() const {
   const CPngButton* button = CPngButton::FromWindow(window());
   if (!button) return 0;
   switch (button->shownState()) {
-    case kStateHot: return STATE_SYSTEM_HOTTRACKED;
+    // Hot tracked is where the mouse is, never where the focus is.
+    case kStateHot: return button->tracking() ? STATE_SYSTEM_HOTTRACKED : 0;
     case kStatePressed: return STATE_SYSTEM_PRESSED;
     default: return 0;
   }

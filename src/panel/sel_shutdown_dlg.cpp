@@ -17,6 +17,7 @@
 #include "ui/handle.h"
 #include "ui/plugin_module.h"
 #include "ui/resource_string.h"
+#include "ui/text.h"
 
 namespace sombrel {
 namespace {
@@ -73,6 +74,12 @@ void CSelShutdownDlg::OnInitDialog() {
     toolTip_->ChangeStyles(CRichToolTip::kAnchor | CRichToolTip::kRounded | CRichToolTip::kWithoutActiveWindow,
                            0xFFFFFFFFu);
   }
+  // Never shown (the panel has no caption): what a screen reader says when
+  // the panel opens, the caption picture's words in the module's language.
+  CResourceString name;
+  const char* panelName = name.LoadText(stringModule_, IDS_PANEL_NAME);
+  if (!panelName[0]) panelName = name.LoadText(PluginModule(), IDS_PANEL_NAME);
+  ::SetWindowTextA(window(), panelName);
   // Left out before the layout, so the built-in skin lays out (and labels)
   // only what remains.
   actions_ &= available_ | ~kActionFlags;
@@ -124,8 +131,14 @@ void CSelShutdownDlg::GiveVoice(CPngButton* button, const ActionRow& row, const 
   // Its name, the label, came with its window.
   char description[500];
   MarkupPlainText(tip, description, sizeof(description));
-  // The key that chooses it in this language.
-  const char shortcut[2] = {keys_.LetterOf(row.flag), '\0'};
+  // The key that chooses it in this language; Cancel's is Escape, by the
+  // name the keyboards of that language print on it.
+  char shortcut[64] = {keys_.LetterOf(row.flag), '\0'};
+  if (row.flag == kCancel) {
+    CResourceString escape;
+    const char* key = escape.LoadText(stringModule_, IDS_ESCAPE_KEY_NAME);
+    CopyText(shortcut, key[0] ? key : "Esc");
+  }
   CResourceString press;
   button->SetSpokenTexts(description, shortcut, press.LoadText(stringModule_, IDS_ACTION_PRESS));
 }

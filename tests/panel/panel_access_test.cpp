@@ -113,13 +113,15 @@ TEST(PanelAccess, EachButtonTellsAReaderItsNameRoleKeyAndAction) {
       {"Restart", "R",
        "Restart computer (R) Ends your session, shuts down Windows, and starts Windows again. Hold Shift to restart "
        "to the startup options."},
-      {"Cancel", "", "Close this window"},
+      // Escape closes the panel, and a reader says so.
+      {"Cancel", "Esc", "Close this window"},
   };
   CSelShutdownDlg panel;
   panel.SetActions(kActionFlags);
   std::vector<HWND> buttons;
   std::vector<std::string> windowTexts;
   std::vector<AccessibleFacts> read;
+  std::string panelText;
   std::unique_ptr<AccessibleProbe> probe;
   DialogDriver driver([&](int) {
     HWND d = FindThreadDialog();
@@ -127,6 +129,9 @@ TEST(PanelAccess, EachButtonTellsAReaderItsNameRoleKeyAndAction) {
     if (buttons.empty()) {
       buttons = ButtonsOf(d);
       for (HWND b : buttons) windowTexts.push_back(testing_support::WindowText(b));
+      panelText = testing_support::WindowText(d);
+      // The panel itself last: what a reader says when it opens.
+      buttons.push_back(d);
     }
     // One reader at a time, each on its own thread; this one keeps pumping.
     if (probe && !probe->done()) return false;
@@ -139,7 +144,11 @@ TEST(PanelAccess, EachButtonTellsAReaderItsNameRoleKeyAndAction) {
     return false;
   });
   EXPECT_EQ(panel.DoModal(nullptr, PluginModule()), IDCANCEL);
-  ASSERT_EQ(read.size(), std::size(expected));
+  ASSERT_EQ(read.size(), std::size(expected) + 1);
+  EXPECT_EQ(panelText, "Sombrel Shut Down");
+  EXPECT_EQ(read.back().found, S_OK);
+  EXPECT_EQ(read.back().name, "Sombrel Shut Down");
+  read.pop_back();
   for (size_t i = 0; i < read.size(); ++i) {
     SCOPED_TRACE(expected[i].name);
     const AccessibleFacts& f = read[i];
@@ -160,38 +169,56 @@ TEST(PanelAccess, EachButtonTellsAReaderItsNameRoleKeyAndAction) {
 
 TEST(PanelAccess, ALanguageModuleGivesWhatTheReaderSays) {
   ApartmentForTest apartment;
-  HMODULE german = ::LoadLibraryA("sombrel_de.dll");
-  ASSERT_NE(german, nullptr);
-  CSelShutdownDlg panel;
-  panel.SetStringModule(german);
-  panel.SetActions(kLogOff | kRestart);
-  std::unique_ptr<AccessibleProbe> probe;
-  AccessibleFacts logOff, cancel;
-  DialogDriver driver([&](int) {
-    HWND d = FindThreadDialog();
-    if (!d) return false;
-    if (!probe) {
-      probe = std::make_unique<AccessibleProbe>(::GetDlgItem(d, kLogOff), false);
-    } else if (probe->done() && logOff.found != S_OK) {
-      logOff = probe->facts();
-      probe = std::make_unique<AccessibleProbe>(::GetDlgItem(d, kCancel), false);
-    } else if (probe->done()) {
-      cancel = probe->facts();
-      PressKey(d, VK_ESCAPE);
-      return true;
-    }
-    return false;
-  });
-  EXPECT_EQ(panel.DoModal(nullptr, PluginModule()), IDCANCEL);
-  probe.reset();
-  ::FreeLibrary(german);
-  // The German label, its own letter (which the tip's title shows too) and
-  // the German name of the default action.
-  EXPECT_EQ(logOff.name, "Abmelden");
-  EXPECT_EQ(logOff.shortcut, "A");
-  EXPECT_EQ(logOff.defaultAction, "Dr\xfc" "cken");
-  EXPECT_EQ(logOff.description.rfind("Abmelden (A) ", 0), 0u) << logOff.description;
-  EXPECT_EQ(cancel.name, "Abbrechen");
+  struct Case {
+    const char* module;
+    const char* logOff;
+    const char* letter;
+    const char* press;
+    const char* cancel;
+    const char* escape;
+    const char* panel;
+  } cases[] = {
+      {"sombrel_de.dll", "Abmelden", "A", "Dr\xfc" "cken", "Abbrechen", "Esc", "Sombrel Herunterfahren"},
+      {"sombrel_fr.dll", "Fermer la session", "F", "Appuyer", "Annuler", "\xC9" "chap", "Sombrel Arr\xEAter"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.module);
+    HMODULE module = ::LoadLibraryA(c.module);
+    ASSERT_NE(module, nullptr);
+    CSelShutdownDlg panel;
+    panel.SetStringModule(module);
+    panel.SetActions(kLogOff | kRestart);
+    std::unique_ptr<AccessibleProbe> probe;
+    std::vector<AccessibleFacts> read;
+    std::vector<HWND> targets;
+    DialogDriver driver([&](int) {
+      HWND d = FindThreadDialog();
+      if (!d) return false;
+      if (targets.empty()) targets = {::GetDlgItem(d, kLogOff), ::GetDlgItem(d, kCancel), d};
+      if (probe && !probe->done()) return false;
+      if (probe) read.push_back(probe->facts());
+      if (read.size() == targets.size()) {
+        PressKey(d, VK_ESCAPE);
+        return true;
+      }
+      probe = std::make_unique<AccessibleProbe>(targets[read.size()], false);
+      return false;
+    });
+    EXPECT_EQ(panel.DoModal(nullptr, PluginModule()), IDCANCEL);
+    probe.reset();
+    ::FreeLibrary(module);
+    ASSERT_EQ(read.size(), 3u);
+    // The label, its own letter (which the tip's title shows too) and the
+    // language's name of the default action.
+    EXPECT_EQ(read[0].name, c.logOff);
+    EXPECT_EQ(read[0].shortcut, c.letter);
+    EXPECT_EQ(read[0].defaultAction, c.press);
+    EXPECT_EQ(read[0].description.rfind(std::string(c.logOff) + " (" + c.letter + ") ", 0), 0u)
+        << read[0].description;
+    EXPECT_EQ(read[1].name, c.cancel);
+    EXPECT_EQ(read[1].shortcut, c.escape);
+    EXPECT_EQ(read[2].name, c.panel);
+  }
 }
 
 TEST(PanelAccess, TheDefaultActionChoosesTheButtonAsAClickDoes) {
@@ -292,10 +319,13 @@ TEST(PanelAccess, TabAndArrowsMoveAFocusThatShowsAndIsHeard) {
   // Log off and Switch User as pictures: at rest, under the mouse, focused.
   Pixels logOffAtRest, logOffFocused, switchUserAtRest, switchUserAfterTab;
   int step = 0;
+  std::vector<bool> focusShown;  // whether the focused button shows its ring
   auto looksNow = [&] {
     std::vector<int> now;
     for (HWND w : b) now.push_back(Shown(w));
     looks.push_back(now);
+    CPngButton* focus = CPngButton::FromWindow(::GetFocus());
+    focusShown.push_back(focus && focus->showsFocus());
   };
   DialogDriver driver([&](int) {
     HWND d = FindThreadDialog();
@@ -310,8 +340,9 @@ TEST(PanelAccess, TabAndArrowsMoveAFocusThatShowsAndIsHeard) {
         panel_test::MoveCursor(panel_test::CentreOf(b[1]));
         ++step;
         return false;
-      case 1:  // the mouse makes Log off Hot: the look focus must match
+      case 1:  // the mouse makes Log off Hot: the focus must look otherwise
         if (Shown(b[1]) != kStateHot) return false;
+        states.push_back(StateOf(b[1]));
         hotByMouse = Cut(Picture(d), d, b[1]);
         panel_test::MoveCursor(kAway);
         ++step;
@@ -338,7 +369,7 @@ TEST(PanelAccess, TabAndArrowsMoveAFocusThatShowsAndIsHeard) {
         panel_test::MoveCursor(panel_test::CentreOf(b[4]));
         ++step;
         return false;
-      case 5:  // the mouse over another button: both are Hot, each for its reason
+      case 5:  // the mouse over another button: that one is Hot, the focus stays a ring
         if (Shown(b[4]) != kStateHot) return false;
         looksNow();
         states.push_back(StateOf(b[4]));
@@ -358,25 +389,41 @@ TEST(PanelAccess, TabAndArrowsMoveAFocusThatShowsAndIsHeard) {
   EXPECT_FALSE(driver.timedOut());
   ASSERT_EQ(looks.size(), 5u);
   const int N = kStateNormal, H = kStateHot;
+  // The looks are the mouse's alone; the focus is not one of them.
   EXPECT_EQ(looks[0], (std::vector<int>{N, N, N, N, N, N, N}));
-  EXPECT_EQ(looks[1], (std::vector<int>{N, H, N, N, N, N, N}));
-  EXPECT_EQ(looks[2], (std::vector<int>{N, N, H, N, N, N, N}));
-  EXPECT_EQ(looks[3], (std::vector<int>{N, N, H, N, H, N, N}));
+  EXPECT_EQ(looks[1], (std::vector<int>{N, N, N, N, N, N, N}));
+  EXPECT_EQ(looks[2], (std::vector<int>{N, N, N, N, N, N, N}));
+  EXPECT_EQ(looks[3], (std::vector<int>{N, N, N, N, H, N, N}));
   EXPECT_EQ(looks[4], (std::vector<int>{N, N, kStatePressed, N, H, N, N}));
+  EXPECT_EQ(focusShown, (std::vector<bool>{false, true, true, true, true}));
 
+  // Hot tracked only under the mouse.
   const LONG focusable = STATE_SYSTEM_FOCUSABLE;
-  EXPECT_EQ(states, (std::vector<LONG>{focusable | STATE_SYSTEM_FOCUSED | STATE_SYSTEM_HOTTRACKED, focusable,
-                                       focusable | STATE_SYSTEM_HOTTRACKED,
+  EXPECT_EQ(states, (std::vector<LONG>{focusable | STATE_SYSTEM_HOTTRACKED, focusable | STATE_SYSTEM_FOCUSED,
+                                       focusable, focusable | STATE_SYSTEM_HOTTRACKED,
                                        focusable | STATE_SYSTEM_FOCUSED | STATE_SYSTEM_PRESSED}));
 
-  // The picture: Log off focused looks as Log off under the mouse, and the
-  // button that lost the focus as it was at rest.
+  // The picture: Log off focused is neither its look at rest nor its look
+  // under the mouse, and within the ring it is the button at rest; the
+  // button that lost the focus is as it was at rest.
   ASSERT_FALSE(focused.empty());
   testing_support::SavePng(focused, testing_support::BesideExe("..\\screens\\panel-focus.png"));
   ASSERT_FALSE(logOffFocused.empty());
-  EXPECT_TRUE(logOffFocused.bgra == hotByMouse.bgra);
+  EXPECT_FALSE(logOffFocused.bgra == hotByMouse.bgra);
   EXPECT_FALSE(logOffFocused.bgra == logOffAtRest.bgra);
   EXPECT_TRUE(switchUserAfterTab.bgra == switchUserAtRest.bgra);
+  int ringPixels = 0, insideChanged = 0;
+  const int ring = 2;  // two lines of a pixel at 96 DPI
+  for (int y = 0; y < logOffFocused.height; ++y) {
+    for (int x = 0; x < logOffFocused.width; ++x) {
+      const bool onRing = x < ring || y < ring || x >= logOffFocused.width - ring || y >= logOffFocused.height - ring;
+      const bool same = logOffFocused.At(x, y) == logOffAtRest.At(x, y);
+      if (onRing && !same) ++ringPixels;
+      if (!onRing && !same) ++insideChanged;
+    }
+  }
+  EXPECT_GT(ringPixels, logOffFocused.width) << "a ring all round";
+  EXPECT_EQ(insideChanged, 0);
 
   // Heard: the first focus, Tab, the arrow, each named by its object.
   ASSERT_EQ(g_focusEvents.size(), 3u);

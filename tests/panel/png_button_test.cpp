@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, PngButtonKeyTest,
     ::testing::Values(KeyCase{"EnterDown", WM_KEYDOWN, VK_RETURN, kStateNormal, true, 0},
                       KeyCase{"SpaceDown", WM_KEYDOWN, VK_SPACE, kStatePressed, false, 0},
-                      KeyCase{"SpaceUp", WM_KEYUP, VK_SPACE, kStateHot, true, 0},
+                      KeyCase{"SpaceUp", WM_KEYUP, VK_SPACE, kStateNormal, true, 0},
                       KeyCase{"LetterDown", WM_KEYDOWN, 'R', kStateNormal, false, WM_KEYDOWN},
                       KeyCase{"LetterUp", WM_KEYUP, 'R', kStateNormal, false, WM_KEYUP},
                       KeyCase{"EscapeDown", WM_KEYDOWN, VK_ESCAPE, kStateNormal, false, WM_KEYDOWN},

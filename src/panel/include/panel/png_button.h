@@ -53,16 +53,19 @@ class CPngButton : public BoundWindow<CPngButton> {
   DWORD action() const { return action_; }
   // The look that the mouse and Space give; shownState() is what is drawn.
   int state() const { return state_; }
-  // The mouse decides while it is over the button or holds it; otherwise
-  // the focus shows as Hot once the keyboard has been used: from a
-  // WM_UPDATEUISTATE that clears UISF_HIDEFOCUS on.
+  // The mouse's look (and Space's press): Hot says the cursor is over it.
   int shownState() const;
+  // The focus is drawn as a ring of its own, not as a look, once the
+  // keyboard has been used: from a WM_UPDATEUISTATE that clears
+  // UISF_HIDEFOCUS on, while the button has the focus.
+  bool showsFocus() const;
   bool focusCues() const { return focusCues_; }
   bool mouseDown() const { return mouseDown_; }
   bool tracking() const { return tracking_; }
 
   // The one paint function: the button's look, drawn into dc at (0, 0): its
-  // ground, then the row of the strip for the look shown.
+  // ground, then the row of the strip for the look shown, then the focus
+  // ring when it shows.
   void PaintContent(HDC dc) const;
   // Where the button sits in its parent's client area.
   const RECT& place() const { return place_; }
@@ -98,6 +101,8 @@ class CPngButton : public BoundWindow<CPngButton> {
   // when it cannot be made.
   HDC Face(int look, HDC reference) const;
   void PaintOverParent(HDC dc) const;
+  void PaintLook(HDC dc) const;
+  void DrawFocusRing(HDC dc) const;
 
   DWORD action_ = 0;
   int state_ = 0;
