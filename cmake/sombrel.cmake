@@ -51,3 +51,15 @@ function(sombrel_in_dpi144_prefix name)
     RESOURCE_LOCK desktop_dpi144
     ENVIRONMENT "SOMBREL_WINE_ENV=${CMAKE_BINARY_DIR}/wine-dpi144/env")
 endfunction()
+
+# The same for the prefix whose screen has 192 DPI: a second run of a test
+# executable there, as NAME.
+function(sombrel_in_dpi192_prefix name target)
+  add_test(NAME ${name} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  set_tests_properties(${name} PROPERTIES
+    FIXTURES_REQUIRED wine_dpi192
+    RESOURCE_LOCK desktop_dpi192
+    TIMEOUT 600
+    FAIL_REGULAR_EXPRESSION "Unhandled exception|Unhandled page fault"
+    ENVIRONMENT "SOMBREL_WINE_ENV=${CMAKE_BINARY_DIR}/wine-dpi192/env")
+endfunction()

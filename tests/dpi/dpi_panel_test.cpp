@@ -231,6 +231,32 @@ TEST(DpiPanel, TheBuiltInIconsAreThe150PercentArtNotAnEnlargement) {
   });
 }
 
+// The keyboard's focus ring grows with the DPI as the button does: each of
+// its two lines is a 96-DPI pixel at 144 DPI too, and it leaves the button
+// inside it as it was.
+TEST(DpiPanel, TheFocusRingIsAsThickAsTheDpiMakesIt) {
+  RunPanel(nullptr, kThree, [&](CSelShutdownDlg&, HWND d) {
+    HWND button = ::GetDlgItem(d, static_cast<int>(kTurnOff));
+    ASSERT_NE(button, nullptr);
+    const Pixels rest = testing_support::CaptureWindow(button);
+    // As Tab would: the focus moves, and from then on it shows.
+    ::SendMessageA(d, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(button), TRUE);
+    ::RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const Pixels focused = testing_support::CaptureWindow(button);
+    ASSERT_EQ(focused.width, rest.width);
+    const int line = ScaleToDpi(1, WindowDpi(d));
+    ASSERT_EQ(line, 2);
+    const int middle = focused.height / 2;
+    for (int x = 0; x < line; ++x) EXPECT_EQ(focused.At(x, middle), RGB(24, 24, 24)) << x;
+    for (int x = line; x < 2 * line; ++x) EXPECT_EQ(focused.At(x, middle), RGB(255, 255, 255)) << x;
+    int changedInside = 0;
+    for (int y = 2 * line; y < focused.height - 2 * line; ++y)
+      for (int x = 2 * line; x < focused.width - 2 * line; ++x)
+        if (focused.At(x, y) != rest.At(x, y)) ++changedInside;
+    EXPECT_EQ(changedInside, 0);
+  });
+}
+
 TEST(DpiPanel, ALanguageModulesCaptionAndCancelAreIts150PercentPictures) {
   HMODULE german = ::LoadLibraryA("sombrel_de.dll");
   ASSERT_NE(german, nullptr);

@@ -293,7 +293,15 @@ TEST_F(Resources, DialogTemplatesCreateWithTheControlsTheCodeUses) {
       EXPECT_EQ(actual.left, expected.left);
       EXPECT_EQ(actual.top, expected.top);
       EXPECT_EQ(actual.right, expected.right);
-      EXPECT_EQ(actual.bottom, expected.bottom);
+      if (lstrcmpiA(parsed.controls[i].cls.c_str(), "ComboBox") == 0) {
+        // Closed, a combo box takes the height its font gives it; the
+        // layout reckons with at least as much (13/8 of the text height,
+        // which is the height at 96 DPI and more than it at 192).
+        EXPECT_LE(actual.bottom, expected.bottom);
+        EXPECT_GT(actual.bottom - actual.top, (expected.bottom - expected.top) / 2);
+      } else {
+        EXPECT_EQ(actual.bottom, expected.bottom);
+      }
     }
     ::DestroyWindow(dialog);
   }
