@@ -199,14 +199,17 @@ INSTANTIATE_TEST_SUITE_P(Skins, PanelLook,
 
 // ---------------------------------------------------------------- the preview
 
-// Where the preview's own pixels are on the screen: its size from the
-// area's corner.
+// Where the preview's own pixels are on the screen: its size, centred in
+// the area.
 RECT PreviewRect(HWND dialog, const CImage& preview) {
   RECT area{};
   ::GetWindowRect(::GetDlgItem(dialog, IDC_PREVIEW), &area);
-  area.right = area.left + preview.GetWidth();
-  area.bottom = area.top + preview.GetHeight();
-  return area;
+  RECT shown{};
+  shown.left = area.left + (area.right - area.left - preview.GetWidth()) / 2;
+  shown.top = area.top + (area.bottom - area.top - preview.GetHeight()) / 2;
+  shown.right = shown.left + preview.GetWidth();
+  shown.bottom = shown.top + preview.GetHeight();
+  return shown;
 }
 
 // The built-in labels' rectangles as the preview scales them, widened by the
