@@ -74,11 +74,12 @@ int CheckBoxWidth(HWND dialog, HWND box) {
   if (!dc) return 0;
   HFONT font = reinterpret_cast<HFONT>(::SendMessageA(box, WM_GETFONT, 0, 0));
   SelectionScope selected(dc.get(), font);
-  SIZE extent{};
-  if (!::GetTextExtentPoint32A(dc.get(), text, length, &extent)) return 0;
+  // Measured as the box draws it: the access key's '&' takes no room.
+  RECT extent{0, 0, 0, 0};
+  if (!::DrawTextA(dc.get(), text, length, &extent, DT_CALCRECT | DT_SINGLELINE)) return 0;
   RECT glyph = {0, 0, 14, 0};  // box and gap in dialog units, so they scale with the font
   ::MapDialogRect(dialog, &glyph);
-  return extent.cx + glyph.right;
+  return extent.right + glyph.right;
 }
 
 }  // namespace

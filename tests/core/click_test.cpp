@@ -427,9 +427,10 @@ TEST_F(Click, AnActionTheMachineCannotDoIsToldInsteadOfTried) {
       // Nothing the panel could offer: the first one of the set is named.
       {"stand by and hibernate", none, 0x18, 0, {"Sombrel"}, {}, "Could not stand by: ", 0x02},
       // One remains: still the panel, so nothing runs that was not chosen.
-      {"restart and hibernate", s3, 0x14, 0, {""}, {0x04, 0x40}, "", 0x02},
+      {"restart and hibernate", s3, 0x14, 0, {"Sombrel Shut Down"}, {0x04, 0x40}, "", 0x02},
       // A letter still chooses what the panel left out, and is told.
-      {"the letter of a missing one", s3, 0x14, 'H', {"", "Sombrel"}, {0x04, 0x40}, "Could not hibernate: ", 0x10},
+      {"the letter of a missing one", s3, 0x14, 'H', {"Sombrel Shut Down", "Sombrel"}, {0x04, 0x40},
+       "Could not hibernate: ", 0x10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

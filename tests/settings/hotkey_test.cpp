@@ -164,6 +164,8 @@ TEST(HotKeyInDialog, PlainTabShiftTabEnterAndEscapeKeepTheirDialogMeaning) {
       {"Ctrl+Tab is a combination", {VK_CONTROL, VK_TAB}, 0, 1033, 0x0209, nullptr},
       {"Alt+Enter is a combination", {VK_MENU, VK_RETURN}, 0, 1033, 0x040D, nullptr},
       {"Ctrl+Shift+Escape is a combination", {VK_CONTROL, VK_SHIFT, VK_ESCAPE}, 0, 1033, 0x031B, nullptr},
+      // S is the Skin label's access key; typed here it is the combination.
+      {"Alt+S is a combination, not the access key", {VK_MENU, 'S'}, 0, 1033, 0x0453, "Alt + S"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -301,14 +301,15 @@ TEST_F(SkinsFolder, BoxesOfWhatTheMachineCannotDoSaySoAndStayCheckable) {
         texts.push_back(testing_support::WindowText(w));
         HDC dc = ::GetDC(w);
         HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(w, WM_GETFONT, 0, 0)));
-        SIZE extent{};
-        ::GetTextExtentPoint32A(dc, texts.back().c_str(), static_cast<int>(texts.back().size()), &extent);
+        // As the box draws it: the access key's '&' takes no room.
+        RECT extent{};
+        ::DrawTextA(dc, texts.back().c_str(), -1, &extent, DT_CALCRECT | DT_SINGLELINE);
         ::SelectObject(dc, old);
         ::ReleaseDC(w, dc);
         RECT r{};
         ::GetWindowRect(w, &r);
         // The box and its gap take about 12 dialog units (18 pixels here).
-        if (r.right - r.left < extent.cx + 18) clipped.push_back(box.id);
+        if (r.right - r.left < extent.right + 18) clipped.push_back(box.id);
         Press(d, box.id);  // every box, available or not, can be ticked
       }
       if (&c == &kMachines[0]) {
