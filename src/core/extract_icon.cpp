@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "ui/disk_file.h"
 #include "ui/handle.h"
 #include "ui/system_library.h"
 #include "ui/text.h"
@@ -109,6 +110,9 @@ HICON FromResources(const char* file, int index, int size) {
 }  // namespace
 
 HICON ExtractShellIcon(const char* file, int index, bool preferLarge) {
+  // The shell reads a device or a pipe as it reads a file, and may wait on
+  // it for ever.
+  if (!file || OpensAsDevice(file)) return nullptr;
   UniqueIcon large, small;
   const UINT count = ::ExtractIconExA(file, index, large.put(), small.put(), 1);
   // UINT_MAX is a failure too (a missing file), and the handles are then not
@@ -136,6 +140,8 @@ HICON ExtractIconOfSize(const char* file, int index, int size) {
     DWORD n = ::ExpandEnvironmentStringsA(file, path, sizeof(path));
     if (n == 0 || n > sizeof(path)) CopyText(path, file);
   }
+  // Each way below reads the file; a device or a pipe may never answer.
+  if (OpensAsDevice(path)) return nullptr;
 
   HICON icon = FromPrivateExtract(path, index, size);
   if (!icon) icon = FromResources(path, index, size);

@@ -24,6 +24,11 @@ bool CImage::Load(const char* path, int /*format*/) {
   return IsValid();
 }
 
+bool CImage::Load(const char* path, int /*format*/, const ImageBound& bound) {
+  pixels_ = DecodeImageFile(path, &bound);
+  return IsValid();
+}
+
 bool CImage::LoadResource(HRSRC resource, int /*format*/, HMODULE module) {
   pixels_.reset();
   if (!resource) return false;

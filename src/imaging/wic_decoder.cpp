@@ -1,6 +1,7 @@
 #include "imaging/wic_decoder.h"
 
 #include "imaging/imaging_scope.h"
+#include "ui/disk_file.h"
 #include "ui/handle.h"
 #include "wic_factory.h"
 
@@ -23,7 +24,7 @@ LONG g_decodes = 0;
 // Icons hold the same picture at several sizes; the largest one that fits
 // loses least when a caller resamples it. Other containers (an animated GIF)
 // show their first frame.
-ComPtr<IWICBitmapFrameDecode> PickFrame(IWICBitmapDecoder* decoder) {
+ComPtr<IWICBitmapFrameDecode> PickFrame(IWICBitmapDecoder* decoder, const ImageBound* bound) {
   UINT count = 0;
   if (FAILED(decoder->GetFrameCount(&count)) || count == 0) return nullptr;
   GUID container{};
@@ -35,7 +36,7 @@ ComPtr<IWICBitmapFrameDecode> PickFrame(IWICBitmapDecoder* decoder) {
     UINT w = 0, h = 0;
     if (FAILED(decoder->GetFrame(i, &frame)) || FAILED(frame->GetSize(&w, &h))) continue;
     uint64_t area = static_cast<uint64_t>(w) * h;
-    if (!icon || (PixelBuffer::Fits(w, h) && area > bestArea)) {
+    if (!icon || (PixelBuffer::Fits(w, h) && (!bound || bound->Admits(w, h)) && area > bestArea)) {
       best = frame;
       bestArea = area;
     }
@@ -70,10 +71,11 @@ class LazyFactory {
   ComPtr<IWICImagingFactory> factory_;
 };
 
-std::unique_ptr<PixelBuffer> DecodeFrame(LazyFactory& factory, IWICBitmapDecoder* decoder) {
-  ComPtr<IWICBitmapFrameDecode> frame = PickFrame(decoder);
+std::unique_ptr<PixelBuffer> DecodeFrame(LazyFactory& factory, IWICBitmapDecoder* decoder, const ImageBound* bound) {
+  ComPtr<IWICBitmapFrameDecode> frame = PickFrame(decoder, bound);
   UINT w = 0, h = 0;
   if (!frame || FAILED(frame->GetSize(&w, &h))) return nullptr;
+  if (bound && !bound->Admits(w, h)) return nullptr;
   // Refused before the decoder is asked for a single pixel.
   std::unique_ptr<PixelBuffer> pixels = PixelBuffer::Allocate(w, h);
   if (!pixels) return nullptr;
@@ -132,61 +134,77 @@ ComPtr<IWICBitmapDecoder> DecoderFor(LazyFactory& factory, IStream* stream, bool
   return decoder;
 }
 
-// Files up to this size are read whole and decoded from memory: one read,
-// where the imaging component's file stream reads piece by piece.
+// Files up to this size are read whole and decoded from memory: one read.
+// Larger ones are mapped, so they are not copied before decoding.
 constexpr DWORD kWholeReadLimit = 64u << 20;
 
-// The file's bytes, or null when it cannot be read whole (missing, a
-// folder, empty, or beyond the limit: the caller then streams it).
-std::unique_ptr<BYTE[]> ReadWholeFile(const char* path, DWORD* size) {
-  HANDLE opened = ::CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  UniqueKernelHandle file(opened == INVALID_HANDLE_VALUE ? nullptr : opened);
-  LARGE_INTEGER length{};
-  if (!file || !::GetFileSizeEx(file.get(), &length) || length.QuadPart <= 0 || length.QuadPart > kWholeReadLimit)
-    return nullptr;
-  const DWORD total = static_cast<DWORD>(length.QuadPart);
+// The file's bytes read whole, or null when they cannot be (empty, beyond
+// the limit, short of memory, a failed read).
+std::unique_ptr<BYTE[]> ReadWholeFile(HANDLE file, DWORD total) {
   std::unique_ptr<BYTE[]> bytes(new (std::nothrow) BYTE[total]);
   if (!bytes) return nullptr;
   DWORD done = 0;
   while (done < total) {
     DWORD got = 0;
-    if (!::ReadFile(file.get(), bytes.get() + done, total - done, &got, nullptr) || got == 0) return nullptr;
+    if (!::ReadFile(file, bytes.get() + done, total - done, &got, nullptr) || got == 0) return nullptr;
     done += got;
   }
-  *size = total;
   return bytes;
 }
 
-}  // namespace
+// A read-only view of the whole file, unmapped with its holder.
+class FileView {
+ public:
+  FileView(HANDLE file, uint64_t size) {
+    if (size > SIZE_MAX) return;
+    mapping_.reset(::CreateFileMappingA(file, nullptr, PAGE_READONLY, 0, 0, nullptr));
+    if (mapping_) view_ = ::MapViewOfFile(mapping_.get(), FILE_MAP_READ, 0, 0, static_cast<SIZE_T>(size));
+  }
+  ~FileView() {
+    if (view_) ::UnmapViewOfFile(view_);
+  }
+  FileView(const FileView&) = delete;
+  FileView& operator=(const FileView&) = delete;
+  const BYTE* data() const { return static_cast<const BYTE*>(view_); }
 
-std::unique_ptr<PixelBuffer> DecodeImageFile(const char* path) {
-  if (!path || !*path) return nullptr;
-  DWORD size = 0;
-  if (std::unique_ptr<BYTE[]> bytes = ReadWholeFile(path, &size)) return DecodeImageMemory(bytes.get(), size);
-  int length = ::MultiByteToWideChar(CP_ACP, 0, path, -1, nullptr, 0);
-  if (length <= 0) return nullptr;
-  std::unique_ptr<wchar_t[]> wide(new (std::nothrow) wchar_t[length]);
-  if (!wide || ::MultiByteToWideChar(CP_ACP, 0, path, -1, wide.get(), length) != length) return nullptr;
+ private:
+  UniqueKernelHandle mapping_;
+  void* view_ = nullptr;
+};
 
+// The decode of bytes that the caller keeps for its whole length. The
+// bytes are not copied: a mapped file stays mapped until the end.
+std::unique_ptr<PixelBuffer> DecodeKeptBytes(const BYTE* data, DWORD size, const ImageBound* bound) {
   ::InterlockedIncrement(&g_decodes);
   ComApartment apartment;
   if (!apartment.usable()) return nullptr;
   LazyFactory factory;
   ComPtr<IWICStream> stream;
   if (!factory.Get() || FAILED(factory.Get()->CreateStream(&stream)) ||
-      FAILED(stream->InitializeFromFilename(wide.get(), GENERIC_READ)))
+      FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(data), size)))
     return nullptr;
-  BYTE head[8] = {};
-  ULONG read = 0;
-  const bool png = SUCCEEDED(stream->Read(head, sizeof(head), &read)) && StartsLikePng(head, read);
-  const LARGE_INTEGER start{};
-  if (FAILED(stream->Seek(start, STREAM_SEEK_SET, nullptr))) return nullptr;
-  ComPtr<IWICBitmapDecoder> decoder = DecoderFor(factory, stream.Get(), png);
-  return decoder ? DecodeFrame(factory, decoder.Get()) : nullptr;
+  ComPtr<IWICBitmapDecoder> decoder = DecoderFor(factory, stream.Get(), StartsLikePng(data, size));
+  return decoder ? DecodeFrame(factory, decoder.Get(), bound) : nullptr;
 }
 
-std::unique_ptr<PixelBuffer> DecodeImageMemory(const void* data, size_t size) {
+}  // namespace
+
+std::unique_ptr<PixelBuffer> DecodeImageFile(const char* path, const ImageBound* bound) {
+  // A device or a pipe would answer a read never, or with endless bytes.
+  UniqueKernelHandle file = OpenDiskFileForReading(path);
+  LARGE_INTEGER length{};
+  if (!file || !::GetFileSizeEx(file.get(), &length) || length.QuadPart <= 0 || length.QuadPart > MAXDWORD)
+    return nullptr;
+  const DWORD size = static_cast<DWORD>(length.QuadPart);
+  if (size <= kWholeReadLimit) {
+    std::unique_ptr<BYTE[]> bytes = ReadWholeFile(file.get(), size);
+    return bytes ? DecodeImageMemory(bytes.get(), size, bound) : nullptr;
+  }
+  FileView view(file.get(), size);
+  return view.data() ? DecodeKeptBytes(view.data(), size, bound) : nullptr;
+}
+
+std::unique_ptr<PixelBuffer> DecodeImageMemory(const void* data, size_t size, const ImageBound* bound) {
   if (!data || size == 0 || size > MAXDWORD) return nullptr;
   ::InterlockedIncrement(&g_decodes);
   ComApartment apartment;
@@ -200,7 +218,7 @@ std::unique_ptr<PixelBuffer> DecodeImageMemory(const void* data, size_t size) {
   *stream.GetAddressOf() = ::SHCreateMemStream(static_cast<const BYTE*>(data), static_cast<UINT>(size));
   if (!stream) return nullptr;
   ComPtr<IWICBitmapDecoder> decoder = DecoderFor(factory, stream.Get(), StartsLikePng(data, size));
-  return decoder ? DecodeFrame(factory, decoder.Get()) : nullptr;
+  return decoder ? DecodeFrame(factory, decoder.Get(), bound) : nullptr;
 }
 
 long DecodedImageCount() { return ::InterlockedCompareExchange(&g_decodes, 0, 0); }

@@ -2,10 +2,13 @@
 // size or the location changes; a PNG picture when the location names one.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/extract_icon.h"
 #include "core/shutdown_btn.h"
+#include "support/device_names.h"
 #include "support/host_double.h"
 #include "support/process.h"
 #include "support/screen.h"
@@ -345,5 +348,38 @@ TEST(ButtonIcon, TheDefaultLocationAndTheOlderIndexTwoShowTheBuiltInIcon) {
     char shown[260];
     b->GetDefaultIcon(shown);
     EXPECT_EQ(location, shown) << "the stored location is kept as it is";
+  }
+}
+
+// A location naming a device or a pipe opens as a file would, and a read of
+// it never returns: the host's Paint and its large-icon question must still
+// come back, with the built-in icon.
+TEST(ButtonIcon, ADeviceOrPipeAsTheLocationGivesTheBuiltInIconWithoutWaiting) {
+  ButtonRef builtIn;
+  ASSERT_TRUE(builtIn->GetIconOfSize(16));
+  const COLORREF expected = IconColour(builtIn->GetHostIcon(), 16);
+  testing_support::SilentPipe pipe;
+  ASSERT_TRUE(pipe.ready());
+  std::vector<std::string> locations = testing_support::DeviceNames(pipe, ".png");
+  for (const std::string& name : testing_support::DeviceNames(pipe, ".ico")) locations.push_back(name + ",0");
+  for (const std::string& location : locations) {
+    SCOPED_TRACE(location);
+    auto painted = std::make_shared<COLORREF>(CLR_INVALID);
+    auto large = std::make_shared<bool>(false);
+    ASSERT_TRUE(testing_support::FinishesWithin(10000, [location, painted, large] {
+      HostDouble host;
+      host.iconSize = 16;
+      ButtonRef b;
+      b->SetHost(&host);
+      b->SetIcon(location.c_str());
+      Canvas canvas(16, 16, RGB(255, 255, 255));
+      POINT origin = {0, 0};
+      b->Paint(canvas.dc(), &origin, 0);
+      *painted = canvas.At(8, 8);
+      HICON icon = nullptr;
+      *large = b->GetProperty(23, 0, &icon) == S_OK && icon && icon != CShutdownBtn::PngMarker();
+    })) << "the button waits on the device";
+    EXPECT_EQ(*painted, expected);
+    EXPECT_TRUE(*large);
   }
 }

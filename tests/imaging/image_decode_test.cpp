@@ -15,6 +15,7 @@
 #include "imaging/wic_decoder.h"
 #include "imaging/image_test_util.h"
 #include "res/resource.h"
+#include "support/device_names.h"
 #include "support/heap.h"
 
 using imaging_test::Fixture;
@@ -262,6 +263,67 @@ TEST(ImageBadData, PathsThatNameNoImage) {
   CImage folder;
   std::string dir = Fixture("");
   EXPECT_FALSE(folder.Load(dir.c_str()));
+}
+
+// Each of these opens, and a read of it never returns under Wine: the
+// decode must refuse it from what the handle is, not wait on it.
+TEST(ImageBadData, DevicesAndPipesAreNoImagesAndNeverBlock) {
+  testing_support::SilentPipe pipe;
+  ASSERT_TRUE(pipe.ready());
+  for (const std::string& name : testing_support::DeviceNames(pipe, ".png")) {
+    SCOPED_TRACE(name);
+    auto loaded = std::make_shared<LONG>(-1);
+    const bool finished = testing_support::FinishesWithin(10000, [name, loaded] {
+      CImage image;
+      const sombrel::ImageBound bound{64, 64};
+      const bool any = image.Load(name.c_str()) || image.Load(name.c_str(), kImageFormatPng, bound);
+      ::InterlockedExchange(loaded.get(), any ? 1 : 0);
+    });
+    ASSERT_TRUE(finished) << "the decode waits on the device";
+    EXPECT_EQ(*loaded, 0);
+  }
+}
+
+// A picture file beyond the size read whole is decoded from the file as it
+// lies on disk, and a bound refuses a picture by its header alone.
+TEST(ImageBound, LargeFilesDecodeAndPicturesBeyondABoundAreRefused) {
+  const int width = 4200, height = 4100;  // 68.9 MB of 32-bit pixels: past 64 MiB
+  std::vector<uint8_t> bmp = BmpHeader(width, -height, 32, BI_RGB, 0, static_cast<size_t>(width) * height * 4);
+  const size_t header = bmp.size();
+  bmp.resize(header + static_cast<size_t>(width) * height * 4, 0x40);
+  for (size_t i = header + 3; i < bmp.size(); i += 4) bmp[i] = 0xFF;
+  TempFile large(bmp);
+  bmp.clear();
+  bmp.shrink_to_fit();
+  CImage image;
+  ASSERT_TRUE(image.Load(large.path()));
+  EXPECT_EQ(image.GetWidth(), width);
+  EXPECT_EQ(image.GetHeight(), height);
+
+  struct Case {
+    const char* name;
+    sombrel::ImageBound bound;
+    bool admitted;
+  } cases[] = {
+      {"exactly the picture", {width, height}, true},
+      {"one column short", {width - 1, height}, false},
+      {"one row short", {width, height - 1}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(image.Load(large.path(), kImageFormatPng, c.bound), c.admitted);
+    EXPECT_EQ(image.IsValid(), c.admitted);
+  }
+  // The header's claim is refused before any pixel is made, whatever the
+  // container: an icon's frames are chosen within the bound too.
+  TempFile claiming(PngClaiming(100000, 3));
+  EXPECT_FALSE(image.Load(claiming.path(), kImageFormatPng, sombrel::ImageBound{4096, 4096}));
+  EXPECT_TRUE(image.Load(Fixture("icon.ico").c_str(), kImageFormatPng, sombrel::ImageBound{4096, 4096}));
+  const int largest = image.GetWidth();
+  ASSERT_TRUE(image.Load(Fixture("icon.ico").c_str(), kImageFormatPng,
+                         sombrel::ImageBound{static_cast<uint64_t>(largest - 1), static_cast<uint64_t>(largest - 1)}) ||
+              largest <= 1);
+  EXPECT_LT(image.GetWidth(), largest) << "a smaller frame of the icon within the bound";
 }
 
 // What the calling thread's COM looks like before a load, and what probe

@@ -10,7 +10,8 @@ HICON ExtractIconOfSize(const char* file, int index, int size);
 
 // The shell's own choice (ExtractIconExA) of the file's icon at index: its
 // large icon or its small one, whichever is preferred and present. The file
-// is taken as it is. The caller owns the result; NULL when there is none.
+// is taken as it is. The caller owns the result; NULL when there is none,
+// and for a device or a pipe, which neither function reads.
 HICON ExtractShellIcon(const char* file, int index, bool preferLarge);
 
 }  // namespace sombrel

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "imaging/image_bound.h"
+
 namespace sombrel {
 
 struct PixelBuffer;
@@ -29,9 +31,12 @@ class CImage {
 
   // Loads a file or a resource (a handle from FindResourceA(module, id, "PNG"));
   // false, and an invalid image, when the data is not a decodable image or its
-  // pixels would pass 256 MiB. An icon gives its largest picture, an animated
+  // pixels would pass 256 MiB. Only a disk file is read (never a device or a
+  // pipe that a path may name). An icon gives its largest picture, an animated
   // GIF its first frame.
   bool Load(const char* path, int format = kImageFormatPng);
+  // The same, refusing a picture beyond bound in either direction.
+  bool Load(const char* path, int format, const ImageBound& bound);
   bool LoadResource(HRSRC resource, int format, HMODULE module);
   // FindResourceA(module, MAKEINTRESOURCE(id), "PNG") and LoadResource.
   bool LoadPngResource(HMODULE module, int id);

@@ -4,13 +4,17 @@
 #include <cstddef>
 #include <memory>
 
+#include "imaging/image_bound.h"
 #include "imaging/pixel_buffer.h"
 
 namespace sombrel {
 
-// Null when the data is not a decodable image or its pixels would not fit.
-std::unique_ptr<PixelBuffer> DecodeImageFile(const char* path);
-std::unique_ptr<PixelBuffer> DecodeImageMemory(const void* data, size_t size);
+// Null when the data is not a decodable image, its pixels would not fit, or
+// it is larger than bound (when one is given). Only a disk file is read, and
+// only from the handle that was opened: a device or a pipe named like a
+// file cannot be loaded.
+std::unique_ptr<PixelBuffer> DecodeImageFile(const char* path, const ImageBound* bound = nullptr);
+std::unique_ptr<PixelBuffer> DecodeImageMemory(const void* data, size_t size, const ImageBound* bound = nullptr);
 
 // Decodes begun in this process, decodable or not: what tells the benchmark
 // and the tests that a path did not decode again.
