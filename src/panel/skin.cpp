@@ -50,8 +50,11 @@ void RemoveFilePart(char* path) {
   *end = '\0';
 }
 
+// A name from a description file joined to the skin's folder: refused, as a
+// missing file is, when it would leave that folder.
 bool JoinPath(char (&path)[kPathSize], const char* folder, const char* fileName) {
   path[0] = '\0';
+  if (!IsNameWithinFolder(fileName)) return false;
   CopyText(path, folder);
   return AppendPath(path, fileName);
 }

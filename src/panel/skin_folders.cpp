@@ -59,6 +59,22 @@ bool Join(char (&full)[MAX_PATH], const char* folder, const char* relative) {
   return true;
 }
 
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The system drops trailing dots and blanks of an element, so "..." and
+// ".. " climb as ".." does.
+bool ClimbsUp(const char* begin, const char* end) {
+  int dots = 0;
+  for (const char* p = begin; p < end; ++p) {
+    if (*p == '.') {
+      ++dots;
+    } else if (*p != ' ') {
+      return false;
+    }
+  }
+  return dots >= 2;
+}
+
 }  // namespace
 
 bool SkinsFolder(char (&folder)[MAX_PATH]) {
@@ -88,9 +104,30 @@ bool UserSkinsFolder(char (&folder)[MAX_PATH], bool create) {
   return true;
 }
 
+bool IsNameWithinFolder(const char* name) {
+  if (!name || !*name || IsSeparator(name[0])) return false;
+  const char* element = name;
+  for (const char* p = name;; ++p) {
+    // The second byte of a double-byte character may look like a
+    // backslash; it is no separator.
+    if (::IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1]) {
+      ++p;
+      continue;
+    }
+    // A colon is a drive ("C:\x", "C:x") or a stream of a file.
+    if (*p == ':') return false;
+    if (*p == '\0' || IsSeparator(*p)) {
+      if (ClimbsUp(element, p)) return false;
+      if (*p == '\0') return true;
+      element = p + 1;
+    }
+  }
+}
+
 bool ResolveSkinPath(const char* relative, char (&full)[MAX_PATH]) {
   full[0] = '\0';
-  if (!relative || !relative[0]) return false;
+  // One that climbs out (or names a drive) would reach any file at all.
+  if (!IsNameWithinFolder(relative)) return false;
   char folder[MAX_PATH];
   const bool besidePlugIn = SkinsFolder(folder) && Join(full, folder, relative);
   if (besidePlugIn && IsFile(full)) return true;

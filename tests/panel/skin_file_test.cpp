@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 
 #include "panel/panel_fixture.h"
 #include "panel/ini_section.h"
 #include "panel/skin.h"
 #include "power/shutdown_action.h"
+#include "support/device_names.h"
 #include "support/screen.h"
 #include "ui/plugin_module.h"
 
@@ -165,16 +167,124 @@ TEST(FileSkin, NullOrEmptyNamesGiveTheBuiltInSkin) {
   }
 }
 
+// ---------------------------------------------------------------- names that leave the folder
+
+TEST(FileSkin, OnlyNamesThatStayInsideTheirFolderAreSkinsOrPictures) {
+  struct Case {
+    const char* name;
+    bool within;
+  } cases[] = {
+      {"Graphite\\sombrelskin.ini", true},
+      {"a/b.png", true},
+      {".\\x.png", true},
+      {"x..png", true},
+      {"..x\\y.png", true},
+      {"a\\.\\b.png", true},
+      {"..\\..\\somewhere\\sombrelskin.ini", false},
+      {"a\\..\\..\\b.png", false},
+      {"a\\..", false},
+      {"../x.png", false},
+      {"...\\x.png", false},
+      {".. \\x.png", false},
+      {"C:\\x.png", false},
+      {"C:x.png", false},
+      {"x.png:hidden", false},
+      {"\\x.png", false},
+      {"/x.png", false},
+      {"\\\\server\\share\\x.png", false},
+      {"\\\\?\\C:\\x.png", false},
+      {"\\\\.\\COM1", false},
+      {"", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sombrel::IsNameWithinFolder(c.name), c.within) << c.name;
+  EXPECT_FALSE(sombrel::IsNameWithinFolder(nullptr));
+}
+
+// Paths that climb out of the folder and back in, or name it from its
+// drive or root, reach files that exist: the form alone refuses them. The
+// stored skin path in each way, and a description's pictures.
+TEST(FileSkin, AStoredPathOrPictureNameThatLeavesTheFolderIsNoSkin) {
+  TempSkin folder("Escaping");
+  folder.WritePng("bg.png", Solid(40, 30, kRed));
+  folder.WritePng("b.png", Solid(8, 9, kBlue));
+  folder.WriteIni("[images]\r\nBackGround=bg.png\r\n");
+  const std::string full = folder.folderPath() + "sombrelskin.ini";
+  for (const std::string& stored : {"..\\skins\\" + folder.skinPath(), folder.folderName() + "\\..\\" + folder.skinPath(),
+                                    "../skins/" + folder.folderName() + "/sombrelskin.ini", full, full.substr(2)}) {
+    CSkin skin;
+    skin.Load(stored.c_str());
+    EXPECT_TRUE(skin.isBuiltIn()) << stored;
+    CSkin started;
+    started.StartLoading(stored.c_str());
+    Canvas canvas(10, 10);
+    SIZE size{};
+    started.Layout(canvas.dc(), PluginModule(), kLogOff | kTurnOff, &size);
+    EXPECT_TRUE(started.isBuiltIn()) << stored;
+  }
+
+  const std::string pictures[] = {"..\\" + folder.folderName() + "\\b.png", "../" + folder.folderName() + "/b.png",
+                                  folder.folderPath() + "b.png", folder.folderPath().substr(2) + "b.png"};
+  for (const std::string& picture : pictures) {
+    SCOPED_TRACE(picture);
+    folder.WriteIni("[images]\r\nBackGround=" + picture + "\r\n");
+    CSkin skin;
+    skin.Load(folder.skinPath().c_str());
+    EXPECT_TRUE(skin.isBuiltIn()) << "a background named from outside the skin's folder";
+    folder.WriteIni("[images]\r\nBackGround=bg.png\r\nLogOff=" + picture + "\r\nTurnOff=b.png\r\n");
+    skin.Load(folder.skinPath().c_str());
+    EXPECT_FALSE(skin.isBuiltIn());
+    EXPECT_EQ(skin.FindButton(kLogOff), nullptr) << "a button named from outside the skin's folder";
+    EXPECT_NE(skin.FindButton(kTurnOff), nullptr);
+  }
+}
+
+// A device or a pipe opens as a file would, and a read of it never returns:
+// named as a picture or as the stored skin, it is a file that cannot be
+// loaded, and the panel still opens.
+TEST(FileSkin, DevicesAndPipesAsPicturesOrSkinsAreMissingFilesAndNeverBlock) {
+  testing_support::SilentPipe pipe;
+  ASSERT_TRUE(pipe.ready());
+  TempSkin folder("Devices");
+  folder.WritePng("bg.png", Solid(40, 30, kRed));
+  folder.WritePng("b.png", Solid(8, 9, kBlue));
+  const std::string skinPath = folder.skinPath();
+  for (const std::string& device : testing_support::DeviceNames(pipe, ".png")) {
+    SCOPED_TRACE(device);
+    struct Seen {
+      LONG backgroundBuiltIn = -1, buttonLeftOut = -1, skinBuiltIn = -1;
+    };
+    auto seen = std::make_shared<Seen>();
+    folder.WriteIni("[images]\r\nBackGround=" + device + "\r\n");
+    ASSERT_TRUE(testing_support::FinishesWithin(10000, [skinPath, seen] {
+      CSkin skin;
+      skin.Load(skinPath.c_str());
+      seen->backgroundBuiltIn = skin.isBuiltIn();
+    })) << "the skin waits on its background";
+    folder.WriteIni("[images]\r\nBackGround=bg.png\r\nLogOff=" + device + "\r\nTurnOff=b.png\r\n");
+    ASSERT_TRUE(testing_support::FinishesWithin(10000, [skinPath, device, seen] {
+      CSkin skin;
+      skin.Load(skinPath.c_str(), 144);  // the @2x name is asked for too
+      seen->buttonLeftOut = !skin.isBuiltIn() && !skin.FindButton(kLogOff) && skin.FindButton(kTurnOff);
+      CSkin stored;
+      stored.Load(device.c_str());
+      seen->skinBuiltIn = stored.isBuiltIn();
+    })) << "the skin waits on a button's picture or on its description";
+    EXPECT_EQ(seen->backgroundBuiltIn, 1);
+    EXPECT_EQ(seen->buttonLeftOut, 1);
+    EXPECT_EQ(seen->skinBuiltIn, 1);
+  }
+}
+
 // ---------------------------------------------------------------- path lengths
 
-// ".\" steps (and one "x\..\" for an odd count) that make prefix + padding +
-// tail exactly `length` characters while naming the same file.
+// ".\" steps (and one doubled separator for an odd count) that make prefix +
+// padding + tail exactly `length` characters while naming the same file.
 std::string PaddedName(size_t prefixLength, const std::string& tail, size_t length) {
   size_t needed = length - prefixLength - tail.size();
   std::string pad;
   if (needed % 2) {
-    pad = "x\\..\\";
-    needed -= 5;
+    pad = ".\\\\";
+    needed -= 3;
   }
   for (size_t i = 0; i < needed; i += 2) pad += ".\\";
   return pad + tail;

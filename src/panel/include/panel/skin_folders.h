@@ -21,9 +21,18 @@ bool SkinsFolder(char (&folder)[MAX_PATH]);
 // missing); false, and an empty folder, when there is no such folder to name.
 bool UserSkinsFolder(char (&folder)[MAX_PATH], bool create);
 
+// Whether name, from outside the plug-in (the stored skin path, a picture
+// named in a description file), names something inside the folder it is
+// joined to: not empty, and no drive, root, UNC or device prefix, no
+// stream after a colon, and no ".." element (nor one the system would read
+// as "..", such as "..." or ".. "). A name that fails this is no skin or
+// picture at all: it is treated as a missing file.
+bool IsNameWithinFolder(const char* name);
+
 // The full path of a stored relative skin path: under the plug-in's skins
 // folder when the skin's description file is there, else under the user's.
-// False (full empty) when the path cannot be made.
+// False (full empty) when the path cannot be made, or leaves the skins
+// folders (IsNameWithinFolder).
 bool ResolveSkinPath(const char* relative, char (&full)[MAX_PATH]);
 // The stored form of a description file's full path: the part after the
 // skins folder it lies in (either); "" when it lies in neither. Points into
