@@ -40,7 +40,13 @@ void CIniSection::Value(const char* key, char* value, size_t size) const {
   value[0] = '\0';
   if (!key) return;
   if (!lines_) {
-    ::GetPrivateProfileStringA(section_, key, "", value, static_cast<DWORD>(size), file_);
+    // One byte more than the caller holds tells a value that fits exactly
+    // from one the system cut.
+    std::unique_ptr<char[]> whole(new (std::nothrow) char[size + 1]);
+    if (!whole) return;
+    const DWORD length =
+        ::GetPrivateProfileStringA(section_, key, "", whole.get(), static_cast<DWORD>(size + 1), file_);
+    if (length < size) std::memcpy(value, whole.get(), length + 1);
     return;
   }
   for (const char* line = lines_.get(); *line; line += std::strlen(line) + 1) {
@@ -57,8 +63,10 @@ void CIniSection::Value(const char* key, char* value, size_t size) const {
       ++begin;
       --end;
     }
-    size_t length = static_cast<size_t>(end - begin);
-    if (length > size - 1) length = size - 1;
+    // A value cut to the buffer may name another file that exists: one
+    // too long is refused, as a path too long is.
+    const size_t length = static_cast<size_t>(end - begin);
+    if (length > size - 1) return;
     std::memcpy(value, begin, length);
     value[length] = '\0';
     return;

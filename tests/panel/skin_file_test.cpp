@@ -372,12 +372,12 @@ TEST(SkinDescription, ASectionReadWholeGivesWhatEachValueReadGives) {
   const std::string file = folder.folderPath() + "sombrelskin.ini";
   const CIniSection images(file.c_str(), "images");
   for (const char* key : {"BackGround", "background", "LogOff", "Restart", "StandBy", "TurnOff", "TURNOFF", "Hibernate",
-                          "SwitchUser", "NoEquals", "Cancel", "Long", "Name", "Absent"}) {
+                          "SwitchUser", "NoEquals", "Cancel", "Name", "Absent"}) {
     EXPECT_EQ(Read(images, key), ReadEach(file, "images", key)) << key;
   }
   EXPECT_EQ(Read(images, "BackGround"), "bg.png") << "a comment line is no value of its key";
   EXPECT_EQ(Read(images, "TurnOff"), "first.png") << "the first line of a key";
-  EXPECT_EQ(Read(images, "Long").size(), static_cast<size_t>(MAX_PATH - 1)) << "cut to the buffer";
+  EXPECT_EQ(Read(images, "Long"), "") << "too long for the buffer: refused, not cut";
   const CIniSection missing(file.c_str(), "nowhere");
   EXPECT_EQ(Read(missing, "BackGround"), "");
 }
@@ -392,6 +392,29 @@ TEST(SkinDescription, ASectionTooLargeToReadWholeIsReadValueByValue) {
   const CIniSection images(file.c_str(), "images");
   EXPECT_EQ(Read(images, "BackGround"), ReadEach(file, "images", "BackGround"));
   EXPECT_EQ(Read(images, "Filler3"), "some-picture-name.png");
+}
+
+// A value cut to its buffer may name another file that exists: the longest
+// value that fits is read whole, one character more gives nothing, whether
+// the section is read whole or value by value.
+TEST(SkinDescription, AValueTooLongForItsBufferIsRefusedNotCut) {
+  const std::string fits(MAX_PATH - 1, 'f');
+  const std::string over = std::string(MAX_PATH - 1, 'o') + "Z";
+  for (bool large : {false, true}) {
+    SCOPED_TRACE(large ? "read value by value" : "read whole");
+    TempSkin folder("IniLongValues");
+    std::string ini = "[images]\r\nFits=" + fits + "\r\nOver=" + over + "\r\nQuoted=\"" + fits + "\"\r\n";
+    for (int i = 0; large && ini.size() < 40000; ++i) ini += "Filler" + std::to_string(i) + "=some-picture-name.png\r\n";
+    folder.WriteIni(ini);
+    const std::string file = folder.folderPath() + "sombrelskin.ini";
+    const CIniSection images(file.c_str(), "images");
+    EXPECT_EQ(Read(images, "Fits"), fits);
+    EXPECT_EQ(Read(images, "Quoted"), fits) << "the quotes are not counted";
+    EXPECT_EQ(Read(images, "Over"), "");
+    char small[8];
+    images.Value("Fits", small);
+    EXPECT_STREQ(small, "");
+  }
 }
 
 // A skin started while the panel's window is made is the skin Load makes,

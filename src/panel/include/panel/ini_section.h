@@ -17,8 +17,9 @@ class CIniSection {
 
   // The value as GetPrivateProfileStringA gives it (the first line of that
   // key, case aside; without the blanks around it or one pair of quotes
-  // around it), cut to size - 1 characters; empty when there is none. A
-  // section too large to read whole is asked value by value.
+  // around it); empty when there is none, and when it is longer than
+  // size - 1 characters (never cut). A section too large to read whole is
+  // asked value by value.
   void Value(const char* key, char* value, size_t size) const;
   template <size_t N>
   void Value(const char* key, char (&value)[N]) const {
