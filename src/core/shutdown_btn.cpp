@@ -164,6 +164,8 @@ HRESULT CShutdownBtn::SaveSettings(IStream* stream) {
 }
 
 HRESULT CShutdownBtn::LoadSettings(IStream* stream) {
+  char oldLocation[sizeof(iconLocation_)];
+  std::memcpy(oldLocation, iconLocation_, sizeof(oldLocation));
   if (stream) {
     FieldReader reader(stream);
     DWORD version = 0;  // an empty stream counts as version 0
@@ -182,6 +184,9 @@ HRESULT CShutdownBtn::LoadSettings(IStream* stream) {
       reader.Read(&hotKey_, sizeof(hotKey_));
     }
   }
+  // Pictures made for the old location are made again on their next
+  // request, as after SetIcon.
+  if (std::strcmp(oldLocation, iconLocation_) != 0) ReleaseIcons();
   if (host_) host_->SetButtonHotKey(qel::kHotKeyButton, hotKey_, 0);
   return S_OK;
 }

@@ -10,6 +10,7 @@
 #include "core/shutdown_btn.h"
 #include "support/device_names.h"
 #include "support/host_double.h"
+#include "support/memory_stream.h"
 #include "support/process.h"
 #include "support/screen.h"
 #include "ui/plugin_module.h"
@@ -382,4 +383,80 @@ TEST(ButtonIcon, ADeviceOrPipeAsTheLocationGivesTheBuiltInIconWithoutWaiting) {
     EXPECT_EQ(*painted, expected);
     EXPECT_TRUE(*large);
   }
+}
+
+namespace {
+
+// A settings stream of that version: actions, last action, and for version
+// 2 and later the icon location (and for 3 an empty skin and no hot key).
+IStream* SettingsStream(DWORD version, const std::string& location) {
+  std::vector<unsigned char> bytes;
+  testing_support::PutU32(bytes, version);
+  testing_support::PutU32(bytes, 0x1F);
+  testing_support::PutU32(bytes, 0x02);
+  if (version >= 2) testing_support::PutText(bytes, location.c_str(), 260);
+  if (version >= 3) {
+    testing_support::PutText(bytes, "", 260);
+    testing_support::PutU16(bytes, 0);
+  }
+  return testing_support::MemoryStream(bytes);
+}
+
+}  // namespace
+
+// The host paints, or asks for the large icon, and then hands the button its
+// stored settings: what they name is what the next paint and the next
+// question show, from one icon file to another and back to the built-in one.
+TEST(ButtonIcon, NewSettingsThatChangeTheLocationRebuildEachPicture) {
+  const std::string red = Beside("icon_red.ico");
+  const std::string blue = Beside("icon_library.dll") + ",2";
+  const std::string greenPng = WritePng("sombrel_settings_green.png", kGreen, 16);
+  ButtonRef builtIn;
+  ASSERT_TRUE(builtIn->GetIconOfSize(16));
+  const COLORREF builtInColour = IconColour(builtIn->GetHostIcon(), 16);
+  const COLORREF builtInLarge = IconColour(builtIn->GetLargeIcon(), 32);
+
+  struct Step {
+    const char* name;
+    DWORD version;
+    std::string location;
+    COLORREF painted, large;
+  } steps[] = {
+      {"an icon file", 3, red, kRed, kRed},
+      {"another icon file", 3, blue, kBlue, kBlue},
+      {"a PNG picture", 3, greenPng, kGreen, CLR_INVALID},
+      {"the same file again", 2, blue, kBlue, kBlue},
+      {"a version-1 stream clears the location", 1, "", builtInColour, builtInLarge},
+      {"back to an icon file", 3, red, kRed, kRed},
+      {"an empty location", 3, "", builtInColour, builtInLarge},
+  };
+  HostDouble host;
+  host.iconSize = 16;
+  ButtonRef b;
+  b->SetHost(&host);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    // Both pictures made before the settings arrive.
+    Canvas before(16, 16, RGB(255, 255, 255));
+    POINT origin = {0, 0};
+    b->Paint(before.dc(), &origin, 0);
+    HICON icon = nullptr;
+    b->GetProperty(23, 0, &icon);
+
+    IStream* stream = SettingsStream(step.version, step.location);
+    ASSERT_EQ(b->LoadSettings(stream), S_OK);
+    stream->Release();
+    Canvas after(16, 16, RGB(255, 255, 255));
+    b->Paint(after.dc(), &origin, 0);
+    EXPECT_TRUE(Near(after.At(8, 8), step.painted, 4));
+    HICON large = nullptr;
+    ASSERT_EQ(b->GetProperty(23, 0, &large), S_OK);
+    if (step.large == CLR_INVALID) {
+      EXPECT_EQ(large, CShutdownBtn::PngMarker());
+    } else {
+      ASSERT_NE(large, CShutdownBtn::PngMarker());
+      EXPECT_TRUE(Near(IconColour(large, 32), step.large, 4));
+    }
+  }
+  ::DeleteFileA(greenPng.c_str());
 }
