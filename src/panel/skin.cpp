@@ -59,9 +59,22 @@ bool JoinPath(char (&path)[kPathSize], const char* folder, const char* fileName)
   return AppendPath(path, fileName);
 }
 
-bool LoadImageFrom(const char* folder, const char* fileName, CImage* image) {
+// What a panel can ever show, with room to spare: four times the work area
+// in each direction. A larger picture only costs the time and memory of
+// decoding and scaling it (seconds, for a few 8192 x 8192 ones), and is
+// refused as one that does not decode.
+ImageBound SkinPictureBound() {
+  RECT area{};
+  if (!::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0) || ::IsRectEmpty(&area))
+    area = RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+  constexpr uint64_t kTimes = 4;
+  return ImageBound{kTimes * static_cast<uint64_t>(area.right - area.left),
+                    kTimes * static_cast<uint64_t>(area.bottom - area.top)};
+}
+
+bool LoadImageFrom(const char* folder, const char* fileName, const ImageBound& bound, CImage* image) {
   char path[kPathSize];
-  return JoinPath(path, folder, fileName) && image->Load(path, kImageFormatPng);
+  return JoinPath(path, folder, fileName) && image->Load(path, kImageFormatPng, bound);
 }
 
 // "name@2x.png" for "name.png": the marker goes before the extension of the
@@ -82,21 +95,22 @@ bool DoubledName(const char* fileName, char (&doubled)[kPathSize]) {
 }
 
 // A skin's picture for dpi, a strip cut into `rows` cells: beyond 96 DPI its
-// @2x file when there is one that decodes (drawn for 192 DPI), else its
-// own; scaled from the DPI it was drawn for, cell by cell.
+// @2x file when there is one that decodes within the bound (drawn for 192
+// DPI), else its own; scaled from the DPI it was drawn for, cell by cell.
 bool LoadSkinPicture(const char* folder, const char* fileName, UINT dpi, int rows, CImage* image) {
+  const ImageBound bound = SkinPictureBound();
   UINT drawnFor = kBaseDpi;
   bool loaded = false;
   if (dpi > kBaseDpi) {
     char doubled[kPathSize], path[kPathSize];
     // Asked first, so a skin without @2x files costs no decoding attempt.
     if (DoubledName(fileName, doubled) && JoinPath(path, folder, doubled) &&
-        ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES && image->Load(path, kImageFormatPng)) {
+        ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES && image->Load(path, kImageFormatPng, bound)) {
       drawnFor = 2 * kBaseDpi;
       loaded = true;
     }
   }
-  if (!loaded && !LoadImageFrom(folder, fileName, image)) return false;
+  if (!loaded && !LoadImageFrom(folder, fileName, bound, image)) return false;
   if (drawnFor != dpi) {
     const int width = ScaleBetweenDpis(image->GetWidth(), drawnFor, dpi);
     const int height = ScaleBetweenDpis(image->GetHeight() / rows, drawnFor, dpi);

@@ -275,6 +275,49 @@ TEST(FileSkin, DevicesAndPipesAsPicturesOrSkinsAreMissingFilesAndNeverBlock) {
   }
 }
 
+// A picture larger than a panel could ever show (four work areas in either
+// direction) is refused from its header as one that does not decode: a
+// background gives the built-in skin, a button is left out, and an @2x
+// picture gives way to its plain one.
+TEST(FileSkin, PicturesBeyondFourWorkAreasAreRefused) {
+  RECT area{};
+  ASSERT_TRUE(::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0));
+  const int wide = 4 * (area.right - area.left), tall = 4 * (area.bottom - area.top);
+  TempSkin folder("Huge");
+  folder.WritePng("bg.png", Solid(40, 30, kRed));
+  folder.WritePng("b.png", Solid(8, 9, kBlue));
+  folder.WritePng("widest.png", Solid(wide, 3, kGreen));
+  folder.WritePng("wider.png", Solid(wide + 1, 3, kGreen));
+  folder.WritePng("tallest.png", Solid(3, tall, kGreen));
+  folder.WritePng("taller.png", Solid(3, tall + 1, kGreen));
+  struct Case {
+    const char* picture;
+    bool admitted;
+  } cases[] = {{"widest.png", true}, {"wider.png", false}, {"tallest.png", true}, {"taller.png", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    folder.WriteIni(std::string("[images]\r\nBackGround=") + c.picture + "\r\n");
+    CSkin background;
+    background.Load(folder.skinPath().c_str());
+    EXPECT_EQ(background.isBuiltIn(), !c.admitted);
+    folder.WriteIni(std::string("[images]\r\nBackGround=bg.png\r\nLogOff=") + c.picture + "\r\nTurnOff=b.png\r\n");
+    CSkin button;
+    button.Load(folder.skinPath().c_str());
+    ASSERT_FALSE(button.isBuiltIn());
+    EXPECT_EQ(button.FindButton(kLogOff) != nullptr, c.admitted);
+    EXPECT_NE(button.FindButton(kTurnOff), nullptr);
+  }
+
+  folder.WritePng("b@2x.png", Solid(wide + 1, 18, kGreen));
+  folder.WriteIni("[images]\r\nBackGround=bg.png\r\nTurnOff=b.png\r\n");
+  CSkin doubled;
+  doubled.Load(folder.skinPath().c_str(), 144);
+  RECT r{};
+  ASSERT_TRUE(doubled.GetButtonRect(kTurnOff, &r));
+  EXPECT_EQ(Width(r), ScaleToDpi(8, 144)) << "the plain 8 x 3 picture, enlarged to 144 DPI";
+  EXPECT_EQ(Height(r), ScaleToDpi(3, 144));
+}
+
 // ---------------------------------------------------------------- path lengths
 
 // ".\" steps (and one doubled separator for an odd count) that make prefix +
