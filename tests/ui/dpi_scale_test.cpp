@@ -26,8 +26,9 @@ TEST(DpiScale, RoundsLikeMulDivAndSaturatesWhereItWouldFail) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ScaleToDpi(c.pixels, c.dpi), c.expected) << c.pixels << " at " << c.dpi;
-    if (c.dpi > 0 && c.pixels > -100000 && c.pixels < 100000)
+    if (c.dpi > 0 && c.pixels > -100000 && c.pixels < 100000) {
       EXPECT_EQ(ScaleToDpi(c.pixels, c.dpi), ::MulDiv(c.pixels, static_cast<int>(c.dpi), 96));
+    }
   }
   EXPECT_EQ(ScaleBetweenDpis(110, 144, 120), 92);
   EXPECT_EQ(ScaleBetweenDpis(64, 192, 168), 56);
