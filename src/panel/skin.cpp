@@ -153,11 +153,11 @@ bool LoadWordedArt(HMODULE resources, const ArtIds& ids, UINT dpi, CImage* image
 
 }  // namespace
 
-BuiltInRow PlaceBuiltInRow(SIZE background, int cellWidth, int cellHeight, int count, UINT dpi) {
+BuiltInRow PlaceBuiltInRow(SIZE background, int cellWidth, int cellHeight, int count, UINT dpi, int cellGap) {
   const int centreX = ScaleToDpi(kRowCentreX, dpi), centreY = ScaleToDpi(kRowCentreY, dpi);
   const int bandLeft = ScaleToDpi(kBandLeft, dpi), bandRight = ScaleToDpi(kBandRight, dpi);
   const int bandTop = ScaleToDpi(kBandTop, dpi), bandBottom = ScaleToDpi(kBandBottom, dpi);
-  const int gap = ScaleToDpi(kCellGap, dpi);
+  const int gap = cellGap < 0 ? ScaleToDpi(kCellGap, dpi) : cellGap;
   BuiltInRow out{};
   RECT& row = out.row;
   int rowWidth = (cellWidth + gap) * count - gap;
@@ -410,19 +410,22 @@ void CSkin::LayoutBuiltIn(HDC dc, DWORD actions, SIZE* size, const CImage& sheet
   const int iconWidth = sheet.GetWidth() / kSheetColumns;
   const int iconHeight = sheet.GetHeight() / kStripRows;
 
+  // The label widths in the row's order, for the gap between them.
+  int textWidths[kPanelButtonCount] = {};
   int maxTextWidth = 0, maxTextHeight = 0, count = 0;
   {
     UniqueFont font = CreateLabelFont(dpi_);
     SelectionScope selected(dc, font.get());
     // A cell for every enabled action that has a picture in the sheet.
-    for (const ActionRow& row : kActionTable) {
-      if (row.sheetColumn < 0 || !(actions & row.flag)) continue;
+    for (const ActionRow& row : kPanelOrder) {
+      if (row.sheetColumn < 0 || !(actions & row.flag) || count >= kPanelButtonCount) continue;
       char text[256];
       int length = LoadLabel(stringModule_, row.flag, text);
       SIZE extent{};
       if (dc && ::GetTextExtentPoint32A(dc, text, length, &extent)) {
         if (extent.cx > maxTextWidth) maxTextWidth = extent.cx;
         if (extent.cy > maxTextHeight) maxTextHeight = extent.cy;
+        textWidths[count] = extent.cx;
       }
       ++count;
     }
@@ -430,7 +433,18 @@ void CSkin::LayoutBuiltIn(HDC dc, DWORD actions, SIZE* size, const CImage& sheet
 
   const int cellWidth = maxTextWidth > iconWidth ? maxTextWidth : iconWidth;
   const int cellHeight = iconHeight + maxTextHeight + ScaleToDpi(kLabelGap, dpi_);
-  const BuiltInRow placed = PlaceBuiltInRow(backgroundSize, cellWidth, cellHeight, count, dpi_);
+  // Each label is centred in its cell and the widest fills it, so two
+  // neighbours nearly as wide as the cell would read as one phrase
+  // ("Log off Restart"): the cells part until a line of the label font
+  // separates every two words.
+  int cellGap = ScaleToDpi(kCellGap, dpi_);
+  for (int i = 0; i + 1 < count; ++i) {
+    const int rightSlack = cellWidth - textWidths[i] - (cellWidth - textWidths[i]) / 2;
+    const int leftSlack = (cellWidth - textWidths[i + 1]) / 2;
+    const int needed = maxTextHeight - rightSlack - leftSlack;
+    if (needed > cellGap) cellGap = needed;
+  }
+  const BuiltInRow placed = PlaceBuiltInRow(backgroundSize, cellWidth, cellHeight, count, dpi_, cellGap);
   if (size) *size = placed.panel;
 
   int x = placed.row.left;
@@ -449,7 +463,7 @@ void CSkin::LayoutBuiltIn(HDC dc, DWORD actions, SIZE* size, const CImage& sheet
       button->labelRect = RECT{x, placed.row.bottom - maxTextHeight, x + cellWidth, placed.row.bottom};
       button->image = std::move(image);
     }
-    x += cellWidth + ScaleToDpi(kCellGap, dpi_);
+    x += cellWidth + cellGap;
   }
 
   SkinButton* button = NextFreeButton();

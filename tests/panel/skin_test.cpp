@@ -123,6 +123,10 @@ TEST(BuiltInLayout, ThreeActionsKeepTheBackgroundAndCentreTheRow) {
   const SkinButton& last = skin.button(2);
   const int cellWidth = Width(first.labelRect);
   const int cellHeight = first.labelRect.bottom - first.rect.top;
+  // At least 10 pixels between cells, more where two labels would nearly
+  // meet; the same between every two.
+  const int gap = skin.button(1).labelRect.left - first.labelRect.right;
+  EXPECT_GE(gap, 10);
   EXPECT_NEAR((first.labelRect.left + last.labelRect.right) / 2.0, 156.0, 1.0);
   EXPECT_EQ(first.rect.top, 100 - cellHeight / 2);
   for (int i = 0; i < 3; ++i) {
@@ -130,7 +134,7 @@ TEST(BuiltInLayout, ThreeActionsKeepTheBackgroundAndCentreTheRow) {
     EXPECT_EQ(Width(b.rect), 32);
     EXPECT_EQ(Height(b.rect), 32);
     EXPECT_EQ(b.rect.top, first.rect.top);
-    EXPECT_EQ(b.labelRect.left, first.labelRect.left + i * (cellWidth + 10));
+    EXPECT_EQ(b.labelRect.left, first.labelRect.left + i * (cellWidth + gap));
     EXPECT_EQ(Width(b.labelRect), cellWidth);
     EXPECT_EQ(b.labelRect.bottom, first.labelRect.bottom);
     EXPECT_EQ(b.rect.left, b.labelRect.left + cellWidth / 2 - 16) << "icon centred over its label";
@@ -180,6 +184,53 @@ TEST(BuiltInLayout, LongLabelsWidenThePanelAndCancelFollowsTheEdge) {
   EXPECT_FALSE(Near(canvas.At(size.cx - 1, 100), RGB(255, 255, 255), 8));
   EXPECT_TRUE(Near(canvas.At(size.cx, 100), RGB(255, 255, 255), 0));
   ::FreeLibrary(labels);
+}
+
+// Each label is centred in its cell, and the widest fills its cell: with
+// few actions two neighbours may both be nearly as wide as the cell. What
+// separates their words is kept at least a line of the label font.
+TEST(BuiltInLayout, NeighbouringLabelsKeepALineHeightBetweenTheirWords) {
+  struct Module {
+    const char* name;
+    HMODULE module;
+  } modules[] = {{"the plug-in's own", PluginModule()},
+                 {"German", ::LoadLibraryA("sombrel_de.dll")},
+                 {"French", ::LoadLibraryA("sombrel_fr.dll")}};
+  Canvas canvas(800, 300);
+  for (const Module& m : modules) {
+    ASSERT_NE(m.module, nullptr) << m.name;
+    for (UINT dpi : {96u, 144u}) {
+      UniqueFont font = CSkin::CreateLabelFont(dpi);
+      SelectionScope selected(canvas.dc(), font.get());
+      TEXTMETRICA metrics{};
+      ASSERT_TRUE(::GetTextMetricsA(canvas.dc(), &metrics));
+      // Every set of two actions or more.
+      for (DWORD actions = 1; actions <= kActionFlags; ++actions) {
+        if ((actions & ~kActionFlags) || (actions & (actions - 1)) == 0) continue;
+        CSkin skin;
+        SIZE size{};
+        skin.Layout(canvas.dc(), m.module, actions, &size, dpi);
+        int previousRight = INT_MIN;
+        for (const ActionRow& row : kPanelOrder) {
+          const SkinButton* button = skin.FindButton(row.flag);
+          if (!button || ::IsRectEmpty(&button->labelRect)) continue;
+          char text[256] = "";
+          const int length = ::LoadStringA(m.module, row.labelId, text, sizeof(text));
+          SIZE extent{};
+          ::GetTextExtentPoint32A(canvas.dc(), text, length, &extent);
+          const int left = button->labelRect.left + (Width(button->labelRect) - extent.cx) / 2;
+          if (previousRight != INT_MIN) {
+            EXPECT_GE(left - previousRight, metrics.tmHeight)
+                << m.name << " at " << dpi << " DPI, actions 0x" << std::hex << actions << " before " << text;
+          }
+          previousRight = left + extent.cx;
+        }
+      }
+    }
+  }
+  for (const Module& m : modules) {
+    if (m.module && m.module != PluginModule()) ::FreeLibrary(m.module);
+  }
 }
 
 TEST(BuiltInLayout, EachLayoutStartsAfresh) {

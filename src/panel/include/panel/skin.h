@@ -33,12 +33,14 @@ struct SkinButton {
 };
 
 // The built-in skin's row of cells within its background, and the panel
-// size that makes room for it; the background and cells are at dpi.
+// size that makes room for it; the background and cells are at dpi, and so
+// is cellGap, the pixels between two cells (negative: the usual 10 at dpi).
 struct BuiltInRow {
   RECT row;
   SIZE panel;
 };
-BuiltInRow PlaceBuiltInRow(SIZE background, int cellWidth, int cellHeight, int count, UINT dpi = kBaseDpi);
+BuiltInRow PlaceBuiltInRow(SIZE background, int cellWidth, int cellHeight, int count, UINT dpi = kBaseDpi,
+                           int cellGap = -1);
 
 
 class CSkin {
