@@ -10,28 +10,61 @@
 namespace sombrel {
 namespace {
 
-// A plain pointer per thread: nothing to destroy at thread exit, when the
-// apartment may already be gone.
-thread_local CImagingScope* t_current = nullptr;
+// A plain pointer per thread, in a slot of the system's own: nothing to
+// destroy at thread exit, when the apartment may already be gone. The
+// compiler's thread_local would go through the threads library linked into
+// the plug-in, which keeps a record of each thread that touched it and
+// never frees those of threads still running when the library unloads (the
+// host's own): a few hundred bytes per thread and load.
+LONG g_slot = static_cast<LONG>(TLS_OUT_OF_INDEXES);
+
+DWORD Slot() {
+  const DWORD slot = static_cast<DWORD>(::InterlockedCompareExchange(&g_slot, 0, 0));
+  if (slot != TLS_OUT_OF_INDEXES) return slot;
+  const DWORD made = ::TlsAlloc();
+  if (made == TLS_OUT_OF_INDEXES) return made;
+  // Another thread may have made one meanwhile: the first one stays.
+  const LONG before = ::InterlockedCompareExchange(&g_slot, static_cast<LONG>(made), static_cast<LONG>(TLS_OUT_OF_INDEXES));
+  if (before == static_cast<LONG>(TLS_OUT_OF_INDEXES)) return made;
+  ::TlsFree(made);
+  return static_cast<DWORD>(before);
+}
+
+CImagingScope* CurrentOfThread() {
+  const DWORD slot = Slot();
+  return slot == TLS_OUT_OF_INDEXES ? nullptr : static_cast<CImagingScope*>(::TlsGetValue(slot));
+}
+
+bool SetCurrentOfThread(CImagingScope* scope) {
+  const DWORD slot = Slot();
+  return slot != TLS_OUT_OF_INDEXES && ::TlsSetValue(slot, scope);
+}
 
 }  // namespace
 
-CImagingScope::CImagingScope() : outer_(t_current) {
+void ReleaseImagingScopeSlot() {
+  const DWORD slot = static_cast<DWORD>(::InterlockedExchange(&g_slot, static_cast<LONG>(TLS_OUT_OF_INDEXES)));
+  if (slot != TLS_OUT_OF_INDEXES) ::TlsFree(slot);
+}
+
+CImagingScope::CImagingScope() : outer_(CurrentOfThread()) {
   if (!ThreadHasApartment()) {
     const HRESULT hr = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     ownsApartment_ = SUCCEEDED(hr);
     if (!ownsApartment_) return;  // no COM here: decodes try on their own
   }
-  t_current = this;
+  // Without a slot the scope shares nothing; decodes make their own.
+  SetCurrentOfThread(this);
 }
 
 CImagingScope::~CImagingScope() {
   // Out of order too: a scope that ends before an inner one is taken out of
   // the chain, so no scope is left pointing to it.
-  if (t_current == this) {
-    t_current = outer_;
+  CImagingScope* current = CurrentOfThread();
+  if (current == this) {
+    SetCurrentOfThread(outer_);
   } else {
-    for (CImagingScope* inner = t_current; inner; inner = inner->outer_) {
+    for (CImagingScope* inner = current; inner; inner = inner->outer_) {
       if (inner->outer_ == this) {
         inner->outer_ = outer_;
         break;
@@ -44,7 +77,7 @@ CImagingScope::~CImagingScope() {
   if (ownsApartment_) ::CoUninitialize();
 }
 
-CImagingScope* CImagingScope::Current() { return t_current; }
+CImagingScope* CImagingScope::Current() { return CurrentOfThread(); }
 
 IUnknown* CImagingScope::factory() {
   // Made at the first decode that needs one: the plug-in's own pictures

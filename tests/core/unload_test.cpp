@@ -65,6 +65,20 @@ TEST(Unload, HundredLoadsLeaveNoHeapBehind) {
   EXPECT_LT(after, before + 64 * 1024) << "before " << before << ", after " << after;
 }
 
+// A dialog runs code on the host's thread and on pool threads that the
+// library does not own. Whatever the library keeps per thread (the threads
+// runtime linked into it records each thread that enters it) must go with
+// each unload, or every load costs the threads that are still running.
+TEST(Unload, LoadsThatShowTheSettingsLeaveNoHeapBehind) {
+  for (int i = 0; i < 3; ++i) Cycle(true);
+  const SIZE_T before = HeapBytesInUse();
+  constexpr int kCycles = 30;
+  for (int i = 0; i < kCycles; ++i) Cycle(true);
+  const SIZE_T after = HeapBytesInUse();
+  EXPECT_LT(after, before + 16 * 1024) << "before " << before << ", after " << after << ": about "
+                                       << (after > before ? (after - before) / kCycles : 0) << " bytes a load";
+}
+
 // The loader's reference count of a module. The system itself keeps
 // uxtheme.dll loaded, so only the count shows a reference that a load of the
 // library leaves behind. Wine keeps it in the loader entry's count field

@@ -48,4 +48,8 @@ class CImagingScope {
   CImagingScope* outer_ = nullptr;
 };
 
+// Gives the per-thread slot of the scopes back to the system: the library's
+// last act when it unloads (no scope may live then).
+void ReleaseImagingScopeSlot();
+
 }  // namespace sombrel
