@@ -1,8 +1,10 @@
-// A skin whose background is 8192 x 8192 pixels, with Graphite's buttons
-// where the centred panel shows them on the screen: opening and closing the
-// panel against one decode of that picture plus an empty dialog of its
-// size; hovering across every button against as many repaints of a window
-// of a button's size.
+// A skin whose background is the largest a skin may have (four times the
+// work area each way), with Graphite's buttons where the centred panel shows
+// them on the screen: opening and closing the panel against one decode of
+// that picture plus an empty dialog of its size; hovering across every
+// button against as many repaints of a window of a button's size. And one
+// whose 8192 x 8192 background is beyond that: refused from its header, it
+// opens the built-in panel about as fast as no skin does.
 #include <windows.h>
 #include <wincodec.h>
 #include <wrl/client.h>
@@ -26,12 +28,12 @@ using Microsoft::WRL::ComPtr;
 namespace bench {
 namespace {
 
-constexpr int kSide = 8192;
+constexpr int kRefusedSide = 8192;
 const char* const kButtons[] = {"cancel.png", "hibernate.png", "logoff.png", "restart.png",
                                 "standby.png", "switchuser.png", "turnoff.png"};
 
 // Rows of a calm dark colour with a lighter line every 64 rows.
-bool WriteBackground(const std::string& path) {
+bool WriteBackground(const std::string& path, int width, int height) {
   ComPtr<IWICImagingFactory> factory;
   ComPtr<IWICStream> stream;
   ComPtr<IWICBitmapEncoder> encoder;
@@ -43,35 +45,44 @@ bool WriteBackground(const std::string& path) {
       FAILED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) ||
       FAILED(encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache)) ||
       FAILED(encoder->CreateNewFrame(&frame, nullptr)) || FAILED(frame->Initialize(nullptr)) ||
-      FAILED(frame->SetSize(kSide, kSide)) || FAILED(frame->SetPixelFormat(&format)))
+      FAILED(frame->SetSize(width, height)) || FAILED(frame->SetPixelFormat(&format)))
     return false;
   const int rows = 64;
-  std::vector<DWORD> band(static_cast<size_t>(kSide) * rows, 0xFF283038u);
-  for (int x = 0; x < kSide; ++x) band[x] = 0xFF50607Cu;
-  for (int y = 0; y < kSide; y += rows) {
-    if (FAILED(frame->WritePixels(rows, kSide * 4, static_cast<UINT>(band.size() * 4),
+  std::vector<DWORD> band(static_cast<size_t>(width) * rows, 0xFF283038u);
+  for (int x = 0; x < width; ++x) band[x] = 0xFF50607Cu;
+  for (int y = 0; y < height; y += rows) {
+    const int count = height - y < rows ? height - y : rows;
+    if (FAILED(frame->WritePixels(count, width * 4, static_cast<UINT>(count) * width * 4,
                                   reinterpret_cast<BYTE*>(band.data()))))
       return false;
   }
   return SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
 }
 
-// skins\BenchHuge\ beside the module, removed again when the cases end.
+// The largest background a skin may have: four times the work area.
+SIZE LargestBackground() {
+  RECT area{};
+  ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+  return SIZE{4 * (area.right - area.left), 4 * (area.bottom - area.top)};
+}
+
+// skins\<name>\ beside the module, removed again when the cases end.
 class HugeSkin {
  public:
-  HugeSkin() {
+  HugeSkin(const char* name, SIZE side) : side_(side) {
     char folder[MAX_PATH];
     if (!sombrel::SkinsFolder(folder)) return;
     const std::string skins = folder;
-    dir_ = skins + "BenchHuge\\";
+    path_ = std::string(name) + "\\sombrelskin.ini";
+    dir_ = skins + name + "\\";
     ::CreateDirectoryA(dir_.c_str(), nullptr);
-    bool ok = WriteBackground(dir_ + "background.png");
+    bool ok = WriteBackground(dir_ + "background.png", side.cx, side.cy);
     for (const char* file : kButtons) ok = ok && ::CopyFileA((skins + "Graphite\\" + file).c_str(), (dir_ + file).c_str(), FALSE);
     // Graphite's places, moved to where the centred panel is on the screen.
     RECT screen{};
     ::GetClientRect(::GetDesktopWindow(), &screen);
-    const int dx = kSide / 2 - (screen.right - screen.left) / 2 + 150;
-    const int dy = kSide / 2 - (screen.bottom - screen.top) / 2 + 150;
+    const int dx = side.cx / 2 - (screen.right - screen.left) / 2 + 150;
+    const int dy = side.cy / 2 - (screen.bottom - screen.top) / 2 + 150;
     struct Place {
       const char* key;
       const char* file;
@@ -99,49 +110,68 @@ class HugeSkin {
     ::RemoveDirectoryA(dir_.c_str());
   }
   bool ok() const { return ok_; }
+  SIZE side() const { return side_; }
   std::string background() const { return dir_ + "background.png"; }
+  const char* skinPath() const { return path_.c_str(); }
 
  private:
+  SIZE side_;
   std::string dir_;
+  std::string path_;
   bool ok_ = false;
 };
 
-constexpr char kSkinPath[] = "BenchHuge\\sombrelskin.ini";
-
-void OpenAndClose(IdleOwner& owner, std::function<void(HWND)> atIdle = {}) {
+void OpenAndClose(IdleOwner& owner, const char* skinPath, std::function<void(HWND)> atIdle = {}) {
   owner.Arm(std::move(atIdle));
   sombrel::ActionChoice chosen;
-  sombrel::RunPanel(owner.window(), sombrel::PluginModule(), sombrel::kActionFlags, kSkinPath, &chosen);
+  sombrel::RunPanel(owner.window(), sombrel::PluginModule(), sombrel::kActionFlags, skinPath, &chosen);
+}
+
+// A background beyond the bound opens the built-in panel: the refusal must
+// cost next to nothing beside it (it once decoded and scaled for seconds).
+void RefusedCase(IdleOwner& owner) {
+  const char* name = "panel/open+close/8192px-background-refused";
+  if (!Selected(name)) return;
+  HugeSkin skin("BenchRefused", SIZE{kRefusedSide, kRefusedSide});
+  sombrel::CSkin loaded;
+  if (skin.ok()) loaded.Load(skin.skinPath());
+  if (!skin.ok() || !loaded.isBuiltIn()) {
+    Fail(name, "the 8192-pixel skin could not be written, or it was not refused");
+    return;
+  }
+  Compare({name, "opening and closing the built-in panel", 1.5, 0, true},
+          Timed([&] { OpenAndClose(owner, skin.skinPath()); }), Timed([&] { OpenAndClose(owner, nullptr); }));
 }
 
 }  // namespace
 
 void RunHugeCases() {
-  const char* openName = "panel/open+close/8192px-background";
-  const char* hoverName = "panel/hover-across/8192px-background";
+  IdleOwner owner;
+  RefusedCase(owner);
+  const char* openName = "panel/open+close/largest-background";
+  const char* hoverName = "panel/hover-across/largest-background";
   if (!Selected(openName) && !Selected(hoverName)) return;
-  HugeSkin skin;
+  HugeSkin skin("BenchHuge", LargestBackground());
   sombrel::CImage probe(sombrel::kImageFormatPng);
-  if (!skin.ok() || !probe.Load(skin.background().c_str()) || probe.GetWidth() != kSide) {
+  if (!skin.ok() || !probe.Load(skin.background().c_str()) || probe.GetWidth() != skin.side().cx) {
     Fail(openName, "the huge skin could not be written");
     Fail(hoverName, "the huge skin could not be written");
     return;
   }
   probe.Destroy();
-  IdleOwner owner;
   const std::vector<DWORD> empty = EmptyCopyOfTemplate(IDD_PANEL);
   Compare({openName, "one decode of the background + an empty dialog of its size", 1.5, 3, true},
-          Timed([&] { OpenAndClose(owner); }), Timed([&] {
+          Timed([&] { OpenAndClose(owner, skin.skinPath()); }), Timed([&] {
             sombrel::CImage background(sombrel::kImageFormatPng);
             background.Load(skin.background().c_str());
             g_sink += background.GetWidth();
             background.Destroy();
-            OpenEmptyDialog(owner, empty, SIZE{kSide, kSide});
+            OpenEmptyDialog(owner, empty, skin.side());
           }));
 
   if (!Selected(hoverName)) return;
   bool ran = false;
-  OpenAndClose(owner, [&](HWND panel) {
+  OpenAndClose(owner, skin.skinPath(), [&](HWND panel) {
     std::vector<HWND> buttons;
     for (HWND child = ::GetWindow(panel, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
       buttons.push_back(child);

@@ -110,6 +110,28 @@ bool StartsLikePng(const void* data, size_t size) {
   return size >= sizeof(kSignature) && std::memcmp(data, kSignature, sizeof(kSignature)) == 0;
 }
 
+// A PNG's size, read from its header chunk, which the format places first:
+// some decoders (Wine's) inflate every pixel as they open a file, so a
+// picture too large is refused before any decoder sees it. False when the
+// header is not there to read; the decoder then judges the data.
+bool PngHeaderSize(const BYTE* data, size_t size, uint64_t* width, uint64_t* height) {
+  static const BYTE kHeaderType[4] = {'I', 'H', 'D', 'R'};
+  if (size < 24 || !StartsLikePng(data, size) || std::memcmp(data + 12, kHeaderType, 4) != 0) return false;
+  auto be32 = [data](size_t at) {
+    return (static_cast<uint64_t>(data[at]) << 24) | (static_cast<uint64_t>(data[at + 1]) << 16) |
+           (static_cast<uint64_t>(data[at + 2]) << 8) | data[at + 3];
+  };
+  *width = be32(16);
+  *height = be32(20);
+  return true;
+}
+
+bool AdmittedByHeader(const BYTE* data, size_t size, const ImageBound* bound) {
+  uint64_t width = 0, height = 0;
+  if (!PngHeaderSize(data, size, &width, &height)) return true;
+  return PixelBuffer::Fits(width, height) && (!bound || bound->Admits(width, height));
+}
+
 // The scope's class object saves looking the decoder's class up each time.
 ComPtr<IWICBitmapDecoder> NewPngDecoder() {
   ComPtr<IWICBitmapDecoder> decoder;
@@ -176,6 +198,7 @@ class FileView {
 // bytes are not copied: a mapped file stays mapped until the end.
 std::unique_ptr<PixelBuffer> DecodeKeptBytes(const BYTE* data, DWORD size, const ImageBound* bound) {
   ::InterlockedIncrement(&g_decodes);
+  if (!AdmittedByHeader(data, size, bound)) return nullptr;
   ComApartment apartment;
   if (!apartment.usable()) return nullptr;
   LazyFactory factory;
@@ -196,6 +219,17 @@ std::unique_ptr<PixelBuffer> DecodeImageFile(const char* path, const ImageBound*
   if (!file || !::GetFileSizeEx(file.get(), &length) || length.QuadPart <= 0 || length.QuadPart > MAXDWORD)
     return nullptr;
   const DWORD size = static_cast<DWORD>(length.QuadPart);
+  // Its header first: a picture refused by its size is never read whole.
+  BYTE head[24] = {};
+  DWORD headSize = 0;
+  const LARGE_INTEGER start{};
+  if (!::ReadFile(file.get(), head, sizeof(head), &headSize, nullptr) ||
+      !::SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN))
+    return nullptr;
+  if (!AdmittedByHeader(head, headSize, bound)) {
+    ::InterlockedIncrement(&g_decodes);
+    return nullptr;
+  }
   if (size <= kWholeReadLimit) {
     std::unique_ptr<BYTE[]> bytes = ReadWholeFile(file.get(), size);
     return bytes ? DecodeImageMemory(bytes.get(), size, bound) : nullptr;
@@ -207,6 +241,7 @@ std::unique_ptr<PixelBuffer> DecodeImageFile(const char* path, const ImageBound*
 std::unique_ptr<PixelBuffer> DecodeImageMemory(const void* data, size_t size, const ImageBound* bound) {
   if (!data || size == 0 || size > MAXDWORD) return nullptr;
   ::InterlockedIncrement(&g_decodes);
+  if (!AdmittedByHeader(static_cast<const BYTE*>(data), size, bound)) return nullptr;
   ComApartment apartment;
   if (!apartment.usable()) return nullptr;
   LazyFactory factory;
