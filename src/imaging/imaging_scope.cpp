@@ -24,7 +24,8 @@ DWORD Slot() {
   const DWORD made = ::TlsAlloc();
   if (made == TLS_OUT_OF_INDEXES) return made;
   // Another thread may have made one meanwhile: the first one stays.
-  const LONG before = ::InterlockedCompareExchange(&g_slot, static_cast<LONG>(made), static_cast<LONG>(TLS_OUT_OF_INDEXES));
+  const LONG before =
+      ::InterlockedCompareExchange(&g_slot, static_cast<LONG>(made), static_cast<LONG>(TLS_OUT_OF_INDEXES));
   if (before == static_cast<LONG>(TLS_OUT_OF_INDEXES)) return made;
   ::TlsFree(made);
   return static_cast<DWORD>(before);

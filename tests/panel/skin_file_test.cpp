@@ -209,17 +209,18 @@ TEST(FileSkin, AStoredPathOrPictureNameThatLeavesTheFolderIsNoSkin) {
   folder.WritePng("b.png", Solid(8, 9, kBlue));
   folder.WriteIni("[images]\r\nBackGround=bg.png\r\n");
   const std::string full = folder.folderPath() + "sombrelskin.ini";
-  for (const std::string& stored : {"..\\skins\\" + folder.skinPath(), folder.folderName() + "\\..\\" + folder.skinPath(),
-                                    "../skins/" + folder.folderName() + "/sombrelskin.ini", full, full.substr(2)}) {
+  const std::string stored[] = {"..\\skins\\" + folder.skinPath(), folder.folderName() + "\\..\\" + folder.skinPath(),
+                                "../skins/" + folder.folderName() + "/sombrelskin.ini", full, full.substr(2)};
+  for (const std::string& path : stored) {
     CSkin skin;
-    skin.Load(stored.c_str());
-    EXPECT_TRUE(skin.isBuiltIn()) << stored;
+    skin.Load(path.c_str());
+    EXPECT_TRUE(skin.isBuiltIn()) << path;
     CSkin started;
-    started.StartLoading(stored.c_str());
+    started.StartLoading(path.c_str());
     Canvas canvas(10, 10);
     SIZE size{};
     started.Layout(canvas.dc(), PluginModule(), kLogOff | kTurnOff, &size);
-    EXPECT_TRUE(started.isBuiltIn()) << stored;
+    EXPECT_TRUE(started.isBuiltIn()) << path;
   }
 
   const std::string pictures[] = {"..\\" + folder.folderName() + "\\b.png", "../" + folder.folderName() + "/b.png",
@@ -447,7 +448,8 @@ TEST(SkinDescription, AValueTooLongForItsBufferIsRefusedNotCut) {
     SCOPED_TRACE(large ? "read value by value" : "read whole");
     TempSkin folder("IniLongValues");
     std::string ini = "[images]\r\nFits=" + fits + "\r\nOver=" + over + "\r\nQuoted=\"" + fits + "\"\r\n";
-    for (int i = 0; large && ini.size() < 40000; ++i) ini += "Filler" + std::to_string(i) + "=some-picture-name.png\r\n";
+    for (int i = 0; large && ini.size() < 40000; ++i)
+      ini += "Filler" + std::to_string(i) + "=some-picture-name.png\r\n";
     folder.WriteIni(ini);
     const std::string file = folder.folderPath() + "sombrelskin.ini";
     const CIniSection images(file.c_str(), "images");

@@ -9,9 +9,9 @@
 
 namespace sombrel {
 
-// The file opened for reading, or null when it cannot be opened or is not a
-// disk file (a device, a pipe, a console). The caller reads from this
-// handle, never by the name again.
+// The file opened for reading (others may read it meanwhile, not write it),
+// or null when it cannot be opened or is not a disk file (a device, a pipe,
+// a console). The caller reads from this handle, never by the name again.
 UniqueKernelHandle OpenDiskFileForReading(const char* path);
 
 // Whether path opens as something that is not a disk file. A name that does
