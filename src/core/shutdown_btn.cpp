@@ -10,6 +10,7 @@
 #include "power/action_availability.h"
 #include "power/action_choice.h"
 #include "power/action_failure.h"
+#include "power/action_policy.h"
 #include "power/ask_shutdown_dlg.h"
 #include "power/execute_action.h"
 #include "power/shutdown_action.h"
@@ -187,7 +188,7 @@ HRESULT CShutdownBtn::LoadSettings(IStream* stream) {
   // Pictures made for the old location are made again on their next
   // request, as after SetIcon.
   if (std::strcmp(oldLocation, iconLocation_) != 0) ReleaseIcons();
-  if (host_) host_->SetButtonHotKey(qel::kHotKeyButton, hotKey_, 0);
+  BindHotKey();
   return S_OK;
 }
 
@@ -226,6 +227,8 @@ bool CShutdownBtn::RunSettings() {
   // resource module.
   CQelHotKeyCtl::RegisterClassFor(resourceModule_);
   CShutDownPropDlg dialog;
+  // What the administrator decides is shown, and cannot be changed there.
+  dialog.SetPolicy(ReadActionPolicy());
   dialog.SetActions(actions_);
   dialog.SetHotKey(hotKey_);
   dialog.SetSkinPath(skinPath_);
@@ -257,10 +260,11 @@ HRESULT CShutdownBtn::ExecCommand(DWORD command) {
   host_->SetButtonHotKey(qel::kHotKeyButton, 0, 0);
   // A refused combination is still the user's choice: it is kept (and
   // saved), bound again when the bar starts, and the user learns why it
-  // does nothing now.
-  const HRESULT bound = host_->SetButtonHotKey(qel::kHotKeyButton, hotKey_, 0);
-  if (hotKey_ && FAILED(bound)) {
-    ShowHotKeyNotBound(OwnerWindow(), resourceModule_, hotKey_);
+  // does nothing now. A policy's hot key is bound in its place.
+  const WORD inForce = ReadActionPolicy().HotKeyFor(hotKey_);
+  const HRESULT bound = host_->SetButtonHotKey(qel::kHotKeyButton, inForce, 0);
+  if (inForce && FAILED(bound)) {
+    ShowHotKeyNotBound(OwnerWindow(), resourceModule_, inForce);
   }
   return host_->NotifyChanged();
 }
@@ -274,31 +278,53 @@ HRESULT CShutdownBtn::OnClick(UINT_PTR, UINT_PTR) {
   SelfReference alive(this);
   busy_ = true;
 
-  int offered = 0;
-  for (DWORD bits = actions_ & kActionFlags; bits; bits &= bits - 1) ++offered;
-  // The one offered action: bits no action stands for (a damaged or newer
-  // stream) are not part of it.
-  const DWORD single = actions_ & kActionFlags;
+  // Read for each click: a policy refresh may have changed it since the last.
+  const ActionPolicy policy = ReadActionPolicy();
+  // Bits no action stands for (a damaged or newer stream) are not part of
+  // what is offered.
+  const DWORD own = actions_ & kActionFlags;
+  // The user's actions that the administrator allows; the rest are offered
+  // nowhere.
+  const DWORD offered = own & policy.allowed;
+  int count = 0;
+  for (DWORD bits = offered; bits; bits &= bits - 1) ++count;
+  const bool ask = (actions_ & kAskConfirmation) || policy.alwaysConfirm;
   // Asked for each click: hibernation can be switched on and off meanwhile.
   const DWORD available = AvailableActions();
   ActionChoice choice;
   bool haveChoice = false;
-  if (offered >= 2) {
-    if (actions_ & available & kActionFlags) {
+  if (own && !offered) {
+    // Every action the user offered is turned off: say who decided, rather
+    // than doing nothing.
+    ShowActionFailure(OwnerWindow(), resourceModule_, FirstToAskAbout(own), ERROR_ACCESS_DISABLED_BY_POLICY);
+  } else if (count >= 2) {
+    if (offered & available) {
+      const DWORD panelSet = (actions_ & ~kActionFlags) | offered;
       // The panel reads Shift as the action is chosen there.
-      haveChoice = RunPanel(OwnerWindow(), resourceModule_, actions_, skinPath_, &choice, available);
+      haveChoice =
+          RunPanel(OwnerWindow(), resourceModule_, panelSet, skinPath_, &choice, available, policy.allowed);
+      // Where the administrator wants every action confirmed, the panel's
+      // choice is asked about too; Cancel and an action that cannot happen
+      // are not.
+      const DWORD picked = choice.action;
+      if (haveChoice && policy.alwaysConfirm && (picked & kActionFlags & available) && policy.Allows(picked)) {
+        bool shiftWithYes = false;
+        haveChoice = RunConfirmation(OwnerWindow(), resourceModule_, picked, &shiftWithYes);
+        // Shift held for the choice or for the Yes: either asked for it.
+        choice.shiftHeld = choice.shiftHeld || shiftWithYes;
+      }
     } else {
       // A panel with nothing but Cancel would say nothing: tell why instead.
-      ShowActionFailure(OwnerWindow(), resourceModule_, FirstToAskAbout(actions_), ERROR_NOT_SUPPORTED);
+      ShowActionFailure(OwnerWindow(), resourceModule_, FirstToAskAbout(offered), ERROR_NOT_SUPPORTED);
     }
-  } else if (offered == 1) {
+  } else if (count == 1) {
     // The click on the bar chooses; read before any question opens.
-    choice = ActionChoice{single, ShiftFromHost()};
+    choice = ActionChoice{offered, ShiftFromHost(policy.HotKeyFor(hotKey_))};
     // No question about an action that cannot happen: the click goes
     // straight to the message that says so.
     bool shiftWithYes = false;
-    haveChoice = !(actions_ & kAskConfirmation) || !(single & available) ||
-                 RunConfirmation(OwnerWindow(), resourceModule_, actions_, &shiftWithYes);
+    haveChoice = !ask || !(offered & available) ||
+                 RunConfirmation(OwnerWindow(), resourceModule_, offered, &shiftWithYes);
     // Shift held for the click or for the Yes: either asked for it.
     choice.shiftHeld = choice.shiftHeld || shiftWithYes;
   }
@@ -310,7 +336,8 @@ HRESULT CShutdownBtn::OnClick(UINT_PTR, UINT_PTR) {
       lastAction_ = chosen;
       if (host_) host_->NotifyChanged();
     }
-    // A letter in the panel chooses an action it left out, too.
+    // A letter in the panel chooses an action it left out, too. ExecuteAction
+    // asks the policy once more: it may have changed while a dialog was open.
     const bool refused = (chosen & kActionFlags) && !(chosen & available);
     const DWORD error = refused ? static_cast<DWORD>(ERROR_NOT_SUPPORTED) : ExecuteAction(choice);
     if (error != ERROR_SUCCESS) ShowActionFailure(OwnerWindow(), resourceModule_, chosen, error);
@@ -392,7 +419,8 @@ HRESULT CShutdownBtn::GetProperty(DWORD property, DWORD argument, void* out) {
       if (out) {
         auto* record = static_cast<qel::ButtonDescription*>(out);
         if (!::MultiByteToWideChar(CP_ACP, 0, title_, -1, record->title, 260)) record->title[0] = L'\0';
-        record->hotKey = hotKey_;
+        // The one in force, as the host binds it.
+        record->hotKey = ReadActionPolicy().HotKeyFor(hotKey_);
         record->argument = argument;
       }
       return S_OK;
@@ -426,14 +454,20 @@ HRESULT CShutdownBtn::GetProperty(DWORD property, DWORD argument, void* out) {
   }
 }
 
+void CShutdownBtn::BindHotKey() {
+  // A hot key fixed by policy is bound instead of the user's, which stays
+  // in the settings for when the policy goes.
+  if (host_) host_->SetButtonHotKey(qel::kHotKeyButton, ReadActionPolicy().HotKeyFor(hotKey_), 0);
+}
+
 HWND CShutdownBtn::OwnerWindow() const { return host_ ? host_->GetParentWindow() : nullptr; }
 
-bool CShutdownBtn::ShiftFromHost() const {
+bool CShutdownBtn::ShiftFromHost(WORD boundHotKey) const {
   if (!ShiftHeld(KeyStateOf::kKeyboard)) return false;
   // A hot key with Shift in it holds Shift down itself while its key is
   // down: that Shift asks for nothing.
-  const BYTE key = LOBYTE(hotKey_);
-  const bool hotKeyHasShift = (HIBYTE(hotKey_) & HOTKEYF_SHIFT) != 0;
+  const BYTE key = LOBYTE(boundHotKey);
+  const bool hotKeyHasShift = (HIBYTE(boundHotKey) & HOTKEYF_SHIFT) != 0;
   return !(key && hotKeyHasShift && KeyHeld(key, KeyStateOf::kKeyboard));
 }
 

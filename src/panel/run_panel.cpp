@@ -6,9 +6,10 @@
 namespace sombrel {
 
 bool RunPanel(HWND owner, HMODULE resourceModule, DWORD actions, const char* skinPath, ActionChoice* chosen,
-              DWORD available) {
+              DWORD available, DWORD permitted) {
   CSelShutdownDlg panel;
   panel.SetAvailableActions(available);
+  panel.SetPermittedActions(permitted);
   // Without a resource module the plug-in's own strings stay.
   if (resourceModule) panel.SetStringModule(resourceModule);
   panel.SetActions(actions);

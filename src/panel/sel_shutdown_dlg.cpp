@@ -82,7 +82,7 @@ void CSelShutdownDlg::OnInitDialog() {
   ::SetWindowTextA(window(), panelName);
   // Left out before the layout, so the built-in skin lays out (and labels)
   // only what remains.
-  actions_ &= available_ | ~kActionFlags;
+  actions_ &= (available_ & permitted_) | ~kActionFlags;
   keys_ = CPanelKeys(stringModule_);
   SIZE size{};
   {
@@ -108,7 +108,7 @@ void CSelShutdownDlg::OnInitDialog() {
   // The panel order is also the order of Tab and of the first focus.
   for (const ActionRow& row : kPanelOrder) {
     // A file skin has a button for every image it ships.
-    if ((row.flag & kActionFlags) && !(row.flag & available_)) continue;
+    if ((row.flag & kActionFlags) && !(row.flag & available_ & permitted_)) continue;
     std::unique_ptr<CPngButton> button(new (std::nothrow) CPngButton());
     CResourceString label;
     // Without a place in the skin there is no button, and no message either.
@@ -196,8 +196,11 @@ LRESULT CSelShutdownDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, i
   switch (message) {
     case WM_KEYDOWN:
       // Sent on by the focused button. A letter chooses its action whether
-      // or not the panel shows a button for it.
-      if (const DWORD action = keys_.ActionOf(wParam)) Choose(action);
+      // or not the panel shows a button for it, unless the administrator
+      // turned that action off: then the key does nothing.
+      if (const DWORD action = keys_.ActionOf(wParam)) {
+        if (action & permitted_) Choose(action);
+      }
       break;
     case WM_PRINTCLIENT:
       PaintContent(reinterpret_cast<HDC>(wParam));

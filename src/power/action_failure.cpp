@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "power/shutdown_action.h"
+#include "res/resource.h"
 #include "ui/resource_string.h"
 #include "ui/text.h"
 
@@ -38,6 +39,13 @@ void ActionFailureText(HMODULE stringModule, DWORD action, DWORD error, char* te
   text[0] = '\0';
   const ActionRow* row = FindActionRow(action);
   if (!row || !row->failureId) return;
+  if (error == ERROR_ACCESS_DISABLED_BY_POLICY) {
+    // The system's own text speaks of programs blocked by group policy; the
+    // user needs to hear that it is this action, and who decided.
+    CResourceString refused;
+    CopyText(text, size, refused.LoadText(stringModule, IDS_POLICY_REFUSED));
+    return;
+  }
   CResourceString prefix;
   CopyText(text, size, prefix.LoadText(stringModule, row->failureId));
   // The blank is added here: a translated text may end with its own
@@ -52,7 +60,9 @@ void ShowActionFailure(HWND owner, HMODULE stringModule, DWORD action, DWORD err
   char text[kMessageSize];
   ActionFailureText(stringModule, action, error, text, sizeof(text));
   if (!text[0]) return;
-  ::MessageBoxA(owner, text, "Sombrel", MB_OK | MB_ICONERROR);
+  // Nothing went wrong when a policy says no: it is a notice, not an error.
+  const UINT icon = error == ERROR_ACCESS_DISABLED_BY_POLICY ? MB_ICONINFORMATION : MB_ICONERROR;
+  ::MessageBoxA(owner, text, "Sombrel", MB_OK | icon);
 }
 
 }  // namespace sombrel

@@ -1,6 +1,7 @@
 #include "power/execute_action.h"
 
 #include "power/action_availability.h"
+#include "power/action_policy.h"
 #include "power/power_calls.h"
 #include "power/shutdown_action.h"
 #include "ui/handle.h"
@@ -75,6 +76,10 @@ void EnableShutdownPrivilege() {
 }
 
 DWORD ExecuteAction(const ActionChoice& choice) {
+  // The last gate before the system: whatever chose the action (a click,
+  // the panel, a delayed run), an action the administrator turned off since
+  // does not happen, and the privilege is not even asked for.
+  if (!ReadActionPolicy().Allows(choice.action)) return ERROR_ACCESS_DISABLED_BY_POLICY;
   EnableShutdownPrivilege();
   const PowerCalls& calls = CurrentPowerCalls();
   // Never a forced suspend: applications with unsaved work must be able to

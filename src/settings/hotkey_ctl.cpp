@@ -15,9 +15,10 @@
 namespace sombrel {
 namespace {
 
-// The visual style's edit field: part EP_EDITTEXT, state ETS_NORMAL.
+// The visual style's edit field: part EP_EDITTEXT, states ETS_NORMAL and ETS_DISABLED.
 constexpr int kEditTextPart = 1;
 constexpr int kEditNormalState = 1;
+constexpr int kEditDisabledState = 4;
 
 // The bit a modifier key sets, or 0 for any other key.
 WORD ModifierBit(UINT vk) {
@@ -111,6 +112,9 @@ LRESULT CQelHotKeyCtl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     case WM_PAINT:
       OnPaint();
+      return 0;
+    case WM_ENABLE:
+      ::InvalidateRect(window(), nullptr, TRUE);
       return 0;
     case WM_PRINTCLIENT:
       PaintContent(reinterpret_cast<HDC>(wParam));
@@ -276,19 +280,22 @@ void CQelHotKeyCtl::PaintContent(HDC dc) {
   auto open = ThemeFunction<decltype(&::OpenThemeData)>(uxtheme_.get(), "OpenThemeData");
   auto draw = ThemeFunction<decltype(&::DrawThemeBackground)>(uxtheme_.get(), "DrawThemeBackground");
   auto close = ThemeFunction<decltype(&::CloseThemeData)>(uxtheme_.get(), "CloseThemeData");
+  // Disabled when a policy fixes the key: drawn as a disabled edit box is.
+  const bool enabled = ::IsWindowEnabled(window()) != FALSE;
   HTHEME data = open ? open(nullptr, L"EDIT") : nullptr;
   if (data) {
-    if (draw) draw(data, dc, kEditTextPart, kEditNormalState, &client, &client);
+    if (draw) draw(data, dc, kEditTextPart, enabled ? kEditNormalState : kEditDisabledState, &client, &client);
     if (close) close(data);
   } else {
     UniquePen pen(::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_GRAYTEXT)));
     SelectionScope penScope(dc, pen.get());
-    ::SetBkColor(dc, ::GetSysColor(COLOR_WINDOW));
+    ::SetBkColor(dc, ::GetSysColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE));
     ::SetBkMode(dc, OPAQUE);
     ::Rectangle(dc, client.left, client.top, client.right, client.bottom);
   }
   SelectionScope font(dc, ParentFont());
   ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, ::GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT));
   RECT text = client;
   text.left += 4;
   text.right -= 4;

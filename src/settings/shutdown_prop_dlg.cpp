@@ -340,25 +340,93 @@ void CShutDownPropDlg::InvalidatePreview() {
 
 void CShutDownPropDlg::OnInitDialog() {
   FillSkinList();
-  ::SendDlgItemMessageA(window(), IDC_HOTKEY, HKM_SETHOTKEY, hotKey_, 0);
+  ::SendDlgItemMessageA(window(), IDC_HOTKEY, HKM_SETHOTKEY, policy_.HotKeyFor(hotKey_), 0);
   for (const ActionRow& row : kActionTable) {
     if (!row.checkBoxId) continue;
-    ::SendDlgItemMessageA(window(), row.checkBoxId, BM_SETCHECK, (actions_ & row.flag) ? BST_CHECKED : BST_UNCHECKED,
-                          0);
+    const bool forced = row.flag == kAskConfirmation && policy_.alwaysConfirm;
+    ::SendDlgItemMessageA(window(), row.checkBoxId, BM_SETCHECK,
+                          (forced || (actions_ & row.flag)) ? BST_CHECKED : BST_UNCHECKED, 0);
   }
   MarkUnavailableActions(AvailableActions());
+  ShowPolicy();
   RenderPreview();
 }
 
-void CShutDownPropDlg::MarkUnavailableActions(DWORD available) {
+void CShutDownPropDlg::ShowPolicy() {
+  for (const ActionRow& row : kActionTable) {
+    if (!row.checkBoxId) continue;
+    const bool decided = (IsActionBox(row.checkBoxId) && !policy_.Allows(row.flag)) ||
+                         (row.flag == kAskConfirmation && policy_.alwaysConfirm);
+    if (decided) ::EnableWindow(::GetDlgItem(window(), row.checkBoxId), FALSE);
+  }
+  if (policy_.fixesHotKey) ::EnableWindow(::GetDlgItem(window(), IDC_HOTKEY), FALSE);
+  if (policy_.ManagesAnything()) AddPolicyNote();
+}
+
+void CShutDownPropDlg::AddPolicyNote() {
   CResourceString note;
-  const char* suffix = note.LoadText(resourceModule(), IDS_NOT_AVAILABLE);
-  if (!suffix[0]) return;
+  const char* text = note.LoadText(resourceModule(), IDS_POLICY_MANAGED);
+  if (!text[0] || ::GetDlgItem(window(), IDC_POLICY_NOTE)) return;
+  // A line of its own under everything the template shows, whatever its
+  // layout: the dialog grows by it rather than moving any control.
+  RECT client{};
+  ::GetClientRect(window(), &client);
+  int lowest = 0;
+  for (HWND child = ::GetWindow(window(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (!(::GetWindowLongPtrA(child, GWL_STYLE) & WS_VISIBLE)) continue;
+    const RECT rect = ChildRect(window(), child);
+    if (rect.bottom > lowest) lowest = rect.bottom;
+  }
+  RECT margins = {7, 4, 0, 0};  // the template's margin, and the gap above the note
+  ::MapDialogRect(window(), &margins);
+  HFONT font = reinterpret_cast<HFONT>(::SendMessageA(window(), WM_GETFONT, 0, 0));
+  RECT place = {margins.left, lowest + margins.top, client.right - margins.left, lowest + margins.top};
+  {
+    WindowDc dc(window());
+    if (!dc) return;
+    SelectionScope selected(dc.get(), font);
+    RECT measured = place;
+    ::DrawTextA(dc.get(), text, -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    place.bottom = measured.bottom;
+  }
+  HWND shown = ::CreateWindowExA(0, "STATIC", text, WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, place.left,
+                                 place.top, place.right - place.left, place.bottom - place.top, window(),
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_POLICY_NOTE)),
+                                 reinterpret_cast<HINSTANCE>(::GetWindowLongPtrA(window(), GWLP_HINSTANCE)), nullptr);
+  if (!shown) return;
+  ::SendMessageA(shown, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  const int taller = place.bottom + margins.left - client.bottom;
+  if (taller <= 0) return;
+  RECT frame{};
+  ::GetWindowRect(window(), &frame);
+  frame.bottom += taller;
+  // Kept on its monitor when it grew past the bottom edge.
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  if (::GetMonitorInfoA(::MonitorFromWindow(window(), MONITOR_DEFAULTTONEAREST), &monitor) &&
+      frame.bottom > monitor.rcWork.bottom) {
+    const int back = frame.bottom - monitor.rcWork.bottom;
+    const int room = frame.top - monitor.rcWork.top;
+    ::OffsetRect(&frame, 0, -(back < room ? back : (room > 0 ? room : 0)));
+  }
+  ::SetWindowPos(window(), nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CShutDownPropDlg::MarkUnavailableActions(DWORD available) {
+  CResourceString unavailableNote;
+  CResourceString policyNote;
+  const char* unavailable = unavailableNote.LoadText(resourceModule(), IDS_NOT_AVAILABLE);
+  const char* turnedOff = policyNote.LoadText(resourceModule(), IDS_POLICY_TURNED_OFF);
   int wider = 0;
   for (const ActionRow& row : kActionTable) {
     HWND box = row.checkBoxId ? ::GetDlgItem(window(), row.checkBoxId) : nullptr;
-    // Still checkable: the setting may travel to a machine that can.
-    if (!box || !IsActionBox(row.checkBoxId) || (row.flag & available)) continue;
+    if (!box || !IsActionBox(row.checkBoxId)) continue;
+    // The administrator's word comes first: it holds on every machine.
+    // An action only this machine cannot do stays checkable: the setting
+    // may travel to a machine that can.
+    const char* suffix = !policy_.Allows(row.flag) ? turnedOff : !(row.flag & available) ? unavailable : "";
+    if (!suffix[0]) continue;
     char text[512] = "";
     ::GetWindowTextA(box, text, sizeof(text));
     const size_t used = std::strlen(text);
@@ -466,13 +534,21 @@ void CShutDownPropDlg::OnCommand(DWORD wParam) {
 }
 
 int CShutDownPropDlg::OnOK() {
+  // What the policy decides was shown, not chosen: the user's own choice
+  // for it goes back unchanged.
+  const DWORD own = actions_;
   actions_ = 0;
   for (const ActionRow& row : kActionTable) {
-    if (row.checkBoxId && ::SendDlgItemMessageA(window(), row.checkBoxId, BM_GETCHECK, 0, 0) != BST_UNCHECKED) {
-      actions_ |= row.flag;
-    }
+    if (!row.checkBoxId) continue;
+    const bool decided = (IsActionBox(row.checkBoxId) && !policy_.Allows(row.flag)) ||
+                         (row.flag == kAskConfirmation && policy_.alwaysConfirm);
+    const bool checked = decided ? (own & row.flag) != 0
+                                 : ::SendDlgItemMessageA(window(), row.checkBoxId, BM_GETCHECK, 0, 0) != BST_UNCHECKED;
+    if (checked) actions_ |= row.flag;
   }
-  hotKey_ = static_cast<WORD>(::SendDlgItemMessageA(window(), IDC_HOTKEY, HKM_GETHOTKEY, 0, 0));
+  if (!policy_.fixesHotKey) {
+    hotKey_ = static_cast<WORD>(::SendDlgItemMessageA(window(), IDC_HOTKEY, HKM_GETHOTKEY, 0, 0));
+  }
   CopyText(skinPath_, SelectedSkinPath());
   return 1;
 }

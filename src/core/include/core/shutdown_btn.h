@@ -81,11 +81,14 @@ class CShutdownBtn : public qel::IQelButton {
   // The owner of the click's and the settings' dialogs.
   HWND OwnerWindow() const;
   // Whether Shift is held for a click that the host reports (from the bar or
-  // its hot key), where the action is chosen without a dialog of ours.
-  bool ShiftFromHost() const;
+  // its hot key), where the action is chosen without a dialog of ours;
+  // boundHotKey is the one the host binds (the user's, or a policy's).
+  bool ShiftFromHost(WORD boundHotKey) const;
   // The settings dialog on copies of actions, hot key and skin path; they
   // are taken back only when the user presses OK.
   bool RunSettings();
+  // Binds the hot key in force through the host (when there is one).
+  void BindHotKey();
   void ReleaseIcons();
   // The window classes registered for the resource module go with it.
   void ReleaseResourceModule();

@@ -12,7 +12,9 @@ namespace sombrel {
 // held as it was), false when cancelled.
 // available: the actions this machine can do (AvailableActions, asked by the
 // caller for this opening); the panel leaves the others out.
+// permitted: the actions the administrator's policy allows; the panel leaves
+// the others out and their letters choose nothing.
 bool RunPanel(HWND owner, HMODULE resourceModule, DWORD actions, const char* skinPath, ActionChoice* chosen,
-              DWORD available = kActionFlags);
+              DWORD available = kActionFlags, DWORD permitted = kActionFlags);
 
 }  // namespace sombrel

@@ -36,6 +36,11 @@ class CSelShutdownDlg : public COstrelDialog {
   // enabled set or the skin; their letters still choose them.
   void SetAvailableActions(DWORD available) { available_ = available; }
   DWORD availableActions() const { return available_; }
+  // Before the run: the actions the administrator's policy allows
+  // (ActionPolicy::allowed). The others get no button, no place in the
+  // layout, and their letters choose nothing.
+  void SetPermittedActions(DWORD permitted) { permitted_ = permitted; }
+  DWORD permittedActions() const { return permitted_; }
   // Loaded by the caller before the run.
   CSkin& skin() { return skin_; }
   const CSkin& skin() const { return skin_; }
@@ -71,6 +76,7 @@ class CSelShutdownDlg : public COstrelDialog {
   CPanelKeys keys_;  // read from stringModule_ when the panel opens
   DWORD actions_ = 0;
   DWORD available_ = kActionFlags;
+  DWORD permitted_ = kActionFlags;
   bool shiftHeld_ = false;
   // Null until the panel has tooltips.
   std::unique_ptr<CRichToolTip> toolTip_;

@@ -6,7 +6,8 @@ namespace sombrel {
 
 // The message's text: the action's "Could not ...:" (from stringModule, else
 // the plug-in's own strings), a blank and the system's text for error.
-// Empty for a value that is no action.
+// Empty for a value that is no action. For ERROR_ACCESS_DISABLED_BY_POLICY
+// the text says that the administrator turned the action off.
 void ActionFailureText(HMODULE stringModule, DWORD action, DWORD error, char* text, size_t size);
 
 // A message box owned by owner, captioned "Sombrel", with that text; it

@@ -108,3 +108,9 @@
 #define IDS_HOTKEY_NOT_BOUND 150
 #define IDS_PANEL_NAME 151
 #define IDS_ESCAPE_KEY_NAME 152
+// Strings: what the administrator decided by policy
+#define IDS_POLICY_REFUSED 170
+#define IDS_POLICY_TURNED_OFF 171
+#define IDS_POLICY_MANAGED 172
+// The settings dialog's note of what the administrator decides, made at run time
+#define IDC_POLICY_NOTE 1170

@@ -8,6 +8,7 @@
 #include "imaging/imaging_scope.h"
 #include "imaging/premultiplied_image.h"
 #include "panel/skin.h"
+#include "power/action_policy.h"
 #include "ui/grow_array.h"
 #include "ui/ostrel_dialog.h"
 
@@ -23,6 +24,11 @@ class CShutDownPropDlg : public COstrelDialog {
   void SetSkinPath(const char* path);
   void SetActions(DWORD actions) { actions_ = actions; }
   void SetHotKey(WORD hotKey) { hotKey_ = hotKey; }
+  // What the administrator decides (ReadActionPolicy): the boxes of actions
+  // it turns off, the confirmation box when it always confirms and the
+  // hot-key box when it fixes the key are shown disabled, and a note says
+  // why. OK hands back the user's own values for those, never the policy's.
+  void SetPolicy(const ActionPolicy& policy) { policy_ = policy; }
   const char* skinPath() const { return skinPath_; }
   DWORD actions() const { return actions_; }
   WORD hotKey() const { return hotKey_; }
@@ -81,9 +87,13 @@ class CShutDownPropDlg : public COstrelDialog {
   void MoveToFront(int index);
   void KeepShownReady();
   void InvalidatePreview();
-  // The boxes of actions this machine cannot do say so after their text;
-  // the dialog grows where their text would not fit.
+  // The boxes of actions this machine cannot do, or that the policy turns
+  // off, say so after their text; the dialog grows where their text would
+  // not fit.
   void MarkUnavailableActions(DWORD available);
+  // Disables what the policy decides and adds the note under the buttons.
+  void ShowPolicy();
+  void AddPolicyNote();
   void WidenActionColumn(int wider);
 
   // First, so that every decode of the dialog's life shares one factory.
@@ -95,6 +105,7 @@ class CShutDownPropDlg : public COstrelDialog {
   char skinPath_[260] = "";
   DWORD actions_ = 0;
   WORD hotKey_ = 0;
+  ActionPolicy policy_;
 };
 
 }  // namespace sombrel
