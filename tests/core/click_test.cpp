@@ -18,6 +18,7 @@
 #include "support/input.h"
 #include "support/memory_stream.h"
 #include "support/played_machine.h"
+#include "support/policy_scope.h"
 #include "ui/handle.h"
 #include "ui/plugin_module.h"
 
@@ -684,6 +685,130 @@ TEST_F(Click, ShiftForTheHostsClickOrTheYesAsksForTheOtherForm) {
     EXPECT_EQ(driver.done(), (c.actions & 0x20) != 0) << "asked exactly when the option is set";
     EXPECT_EQ(LastPowerCall(host_), c.expected);
     EXPECT_EQ(host_.Count("ExitWindowsEx") + host_.Count("InitiateShutdownW"), 1);
+
+// ---------------------------------------------------------------- the administrator's policy
+
+namespace {
+
+// What a click showed under a policy. A panel is answered with a letter
+// posted to its first button; a panel still open a while after it (the
+// letter did nothing) is cancelled. A question is answered with
+// questionKey; a message is dismissed.
+struct PolicyClick {
+  UINT panelKey = 0;
+  UINT questionKey = VK_RETURN;
+  std::vector<std::string> captions;
+  std::vector<int> panelButtons;
+  std::vector<std::string> questions;
+  std::string message;
+  bool letterIgnored = false;
+  HWND last = nullptr;
+  int pressedAt = -1;
+};
+
+void LookUnderPolicy(PolicyClick* seen, int tick) {
+  HWND d = FindThreadDialog();
+  if (!d) return;
+  if (d == seen->last) {
+    // The panel outlived its letter: the key chose nothing.
+    if (seen->pressedAt >= 0 && tick - seen->pressedAt >= 6) {
+      seen->letterIgnored = true;
+      seen->pressedAt = -1;
+      ::EndDialog(d, 2);
+    }
+    return;
+  }
+  seen->last = d;
+  seen->pressedAt = -1;
+  const std::string caption = WindowText(d);
+  seen->captions.push_back(caption);
+  if (caption == "Sombrel") {
+    seen->message = testing_support::MessageBoxText(d);
+    PressKey(d, VK_RETURN);
+  } else if (caption == "Exit Windows") {
+    seen->questions.push_back(testing_support::ControlText(d, 1008));
+    if (seen->questionKey == 'N') {
+      testing_support::Perform(d, testing_support::Gesture::kClickCancel);
+    } else {
+      PressKey(d, seen->questionKey);
+    }
+  } else {
+    for (HWND child = ::GetWindow(d, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      if (testing_support::ClassOf(child) == "QEL_PNGBUTTON") seen->panelButtons.push_back(::GetDlgCtrlID(child));
+    }
+    if (seen->panelKey) {
+      HWND first = ::GetWindow(d, GW_CHILD);
+      const UINT scan = ::MapVirtualKeyA(seen->panelKey, MAPVK_VK_TO_VSC);
+      ::PostMessageA(first, WM_KEYDOWN, seen->panelKey, 1 | (scan << 16));
+      seen->pressedAt = tick;
+    } else {
+      ::EndDialog(d, 2);
+    }
+  }
+}
+
+const char kTurnedOff[] = "This action has been turned off by your administrator.";
+
+}  // namespace
+
+TEST_F(Click, ThePolicyDecidesWhatIsOfferedAndWhatTheLettersDo) {
+  HostWindow();
+  // Panel order: Switch User, Log off, Stand by, Hibernate, Turn off, Restart, Cancel.
+  struct Case {
+    const char* name;
+    DWORD user;     // the user's actions and option
+    DWORD allowed;  // AllowedActions
+    UINT letter;    // typed in the panel; 0: the panel is cancelled
+    std::vector<std::string> captions;
+    std::vector<int> panelButtons;
+    bool letterIgnored;
+    std::vector<std::string> calls;  // power calls and NotifyChanged, in order
+    DWORD lastAfter;
+  } cases[] = {
+      {"two of six", 0xBF, 0x03, 0, {""}, {0x01, 0x02, 0x40}, false, {}, 0x04},
+      {"an allowed letter", 0xBF, 0x03, 'T', {""}, {0x01, 0x02, 0x40}, false, {"NotifyChanged", "ExitWindowsEx"}, 0x02},
+      {"a turned-off letter", 0xBF, 0x03, 'R', {""}, {0x01, 0x02, 0x40}, true, {}, 0x04},
+      {"the letter of a hidden but allowed one", 0x83, 0x87, 'R', {""}, {0x80, 0x01, 0x02, 0x40}, false,
+       {"ExitWindowsEx"}, 0x04},
+      {"the letter of a hidden and turned-off one", 0x83, 0x83, 'R', {""}, {0x80, 0x01, 0x02, 0x40}, true, {}, 0x04},
+      // One allowed among the user's: it is the single action, at once.
+      {"one of two left", 0x05, 0x9B, 0, {}, {}, false, {"NotifyChanged", "ExitWindowsEx"}, 0x01},
+      // None left: the user is told, nothing runs, nothing is stored.
+      {"the single action turned off", 0x04, 0x9B, 0, {"Sombrel"}, {}, false, {}, 0x04},
+      {"the single action turned off, confirmed", 0x24, 0x9B, 0, {"Sombrel"}, {}, false, {}, 0x04},
+      {"all of the user's turned off", 0x0C, 0x03, 0, {"Sombrel"}, {}, false, {}, 0x04},
+      {"nothing allowed", 0xBF, 0x00, 0, {"Sombrel"}, {}, false, {}, 0x04},
+      {"nothing offered by the user", 0x20, 0x03, 0, {}, {}, false, {}, 0x04},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::PolicyScope policy;
+    ASSERT_TRUE(policy.SetDword(HKEY_LOCAL_MACHINE, "AllowedActions", c.allowed));
+    CShutdownBtn* b = Button(c.user, 0x04);
+    PolicyClick seen;
+    seen.panelKey = c.letter;
+    {
+      DialogDriver driver([&](int tick) {
+        LookUnderPolicy(&seen, tick);
+        return false;
+      });
+      EXPECT_EQ(b->OnClick(0, 0), S_OK);
+      EXPECT_FALSE(driver.timedOut());
+    }
+    EXPECT_EQ(seen.captions, c.captions);
+    EXPECT_EQ(seen.panelButtons, c.panelButtons);
+    EXPECT_EQ(seen.letterIgnored, c.letterIgnored);
+    EXPECT_TRUE(seen.questions.empty());
+    std::vector<std::string> calls;
+    for (const auto& call : host_.calls) {
+      if (call.name != "GetParentWindow") calls.push_back(call.name);
+    }
+    EXPECT_EQ(calls, c.calls);
+    if (!c.captions.empty() && c.captions[0] == "Sombrel") {
+      EXPECT_EQ(seen.message, kTurnedOff);
+    }
+    EXPECT_EQ(b->lastAction(), c.lastAfter);
+    EXPECT_FALSE(b->busy());
     b->Release();
   }
 }
@@ -724,6 +849,93 @@ TEST_F(Click, ShiftGoesWithTheChoiceInThePanel) {
     EXPECT_EQ(b->OnClick(0, 0), S_OK);
     EXPECT_FALSE(driver.timedOut());
     EXPECT_EQ(LastPowerCall(host_), c.expected);
+
+TEST_F(Click, AlwaysConfirmAsksBeforeEveryActionAPanelChoiceToo) {
+  HostWindow();
+  struct Case {
+    const char* name;
+    DWORD user;
+    UINT letter;       // in the panel
+    UINT questionKey;  // the answer to the question
+    std::vector<std::string> captions;
+    std::vector<std::string> questions;
+    std::vector<std::string> calls;
+    DWORD lastAfter;
+  } cases[] = {
+      {"a panel choice, Yes", 0xBF, 'R', VK_RETURN, {"", "Exit Windows"}, {"Are you sure you want to restart?"},
+       {"NotifyChanged", "ExitWindowsEx"}, 0x04},
+      {"a panel choice, No", 0x9F, 'L', 'N', {"", "Exit Windows"}, {"Are you sure you want to log off?"}, {}, 0x02},
+      // The user's own option is off; the administrator's holds.
+      {"a single action", 0x04, 0, VK_RETURN, {"Exit Windows"}, {"Are you sure you want to restart?"},
+       {"NotifyChanged", "ExitWindowsEx"}, 0x04},
+      {"a single action, No", 0x04, 0, 'N', {"Exit Windows"}, {"Are you sure you want to restart?"}, {}, 0x02},
+      // Enter on Cancel chose no action: nothing to ask about.
+      {"Cancel by Enter", 0xBF, VK_RETURN, VK_RETURN, {""}, {}, {"NotifyChanged"}, 0x40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::PolicyScope policy;
+    ASSERT_TRUE(policy.SetDword(HKEY_LOCAL_MACHINE, "AlwaysConfirm", 1));
+    CShutdownBtn* b = Button(c.user, 0x02);
+    PolicyClick seen;
+    seen.panelKey = c.letter;
+    seen.questionKey = c.questionKey;
+    {
+      DialogDriver driver(c.letter == VK_RETURN ? FocusThenPress(0x40, {VK_RETURN})
+                                                : DialogDriver::Step([&](int tick) {
+                                                    LookUnderPolicy(&seen, tick);
+                                                    return false;
+                                                  }));
+      EXPECT_EQ(b->OnClick(0, 0), S_OK);
+      EXPECT_FALSE(driver.timedOut());
+    }
+    if (c.letter != VK_RETURN) {
+      EXPECT_EQ(seen.captions, c.captions);
+      EXPECT_EQ(seen.questions, c.questions);
+    }
+    std::vector<std::string> calls;
+    for (const auto& call : host_.calls) {
+      if (call.name != "GetParentWindow") calls.push_back(call.name);
+    }
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(b->lastAction(), c.lastAfter);
+    b->Release();
+  }
+}
+
+TEST_F(Click, TheMachinesPolicyWinsOverTheUsersAndUnsoundValuesAreIgnored) {
+  HostWindow();
+  struct Case {
+    const char* name;
+    DWORD machineType;  // REG_NONE: no machine value
+    DWORD machine;
+    DWORD user;
+    std::vector<int> panelButtons;
+  } cases[] = {
+      {"the machine's", REG_DWORD, 0x06, 0x03, {0x02, 0x04, 0x40}},
+      {"the machine's is a string", REG_SZ, 0, 0x03, {0x01, 0x02, 0x40}},
+      {"the machine's names no action", REG_DWORD, 0x40, 0x03, {0x01, 0x02, 0x40}},
+      {"only the user's", REG_NONE, 0, 0x84, {0x80, 0x04, 0x40}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::PolicyScope policy;
+    if (c.machineType == REG_SZ) {
+      ASSERT_TRUE(policy.Set(HKEY_LOCAL_MACHINE, "AllowedActions", REG_SZ, "6", 2));
+    } else if (c.machineType == REG_DWORD) {
+      ASSERT_TRUE(policy.SetDword(HKEY_LOCAL_MACHINE, "AllowedActions", c.machine));
+    }
+    ASSERT_TRUE(policy.SetDword(HKEY_CURRENT_USER, "AllowedActions", c.user));
+    CShutdownBtn* b = Button(0xBF, 0x02);
+    PolicyClick seen;
+    {
+      DialogDriver driver([&](int tick) {
+        LookUnderPolicy(&seen, tick);
+        return false;
+      });
+      b->OnClick(0, 0);
+    }
+    EXPECT_EQ(seen.panelButtons, c.panelButtons);
     b->Release();
   }
 }
@@ -746,5 +958,48 @@ TEST_F(Click, ARefusedRestartToTheStartupOptionsIsToldNotMadeAPlainRestart) {
   EXPECT_EQ(seen.message, "Could not restart: " + testing_support::SystemErrorText(ERROR_INVALID_PARAMETER));
   EXPECT_EQ(seen.messageOwner, host);
   EXPECT_EQ(host_.Names(), (std::vector<std::string>{"InitiateShutdownW", "GetParentWindow"}));
+
+TEST_F(Click, AFixedHotKeyIsBoundWhileTheUsersStaysInTheSettings) {
+  std::vector<unsigned char> s;
+  testing_support::PutU32(s, 4);
+  testing_support::PutU32(s, 0xBF);
+  testing_support::PutU32(s, 0x02);
+  s.resize(s.size() + 520, 0);
+  s.push_back(0x51);  // the user's Ctrl+Q
+  s.push_back(0x02);
+  auto load = [&](CShutdownBtn* b) {
+    IStream* stream = testing_support::MemoryStream(s);
+    b->LoadSettings(stream);
+    stream->Release();
+  };
+  CShutdownBtn* b = new CShutdownBtn();
+  b->SetHost(&host_);
+  {
+    testing_support::PolicyScope policy;
+    ASSERT_TRUE(policy.SetDword(HKEY_LOCAL_MACHINE, "HotKey", 0x064C));  // Ctrl+Alt+L
+    load(b);
+    EXPECT_EQ(host_.calls, (std::vector<testing_support::HostCall>{{"SetButtonHotKey", {2, 0x064C, 0}}}));
+    EXPECT_EQ(b->hotKey(), 0x0251) << "the user's own stays";
+    qel::ButtonDescription description{};
+    b->GetProperty(qel::kPropDescription, 0, &description);
+    EXPECT_EQ(description.hotKey, 0x064C) << "the host is told the one in force";
+    // The saved settings keep the user's.
+    IStream* saved = testing_support::MemoryStream({});
+    b->SaveSettings(saved);
+    const std::vector<unsigned char> bytes = testing_support::StreamBytes(saved);
+    saved->Release();
+    ASSERT_EQ(bytes.size(), 534u);
+    EXPECT_EQ(bytes[532], 0x51);
+    EXPECT_EQ(bytes[533], 0x02);
+    // A policy of no hot key at all binds none.
+    ASSERT_TRUE(policy.SetDword(HKEY_LOCAL_MACHINE, "HotKey", 0));
+    host_.Clear();
+    load(b);
+    EXPECT_EQ(host_.calls, (std::vector<testing_support::HostCall>{{"SetButtonHotKey", {2, 0, 0}}}));
+  }
+  // The policy taken away: the user's hot key comes back.
+  host_.Clear();
+  load(b);
+  EXPECT_EQ(host_.calls, (std::vector<testing_support::HostCall>{{"SetButtonHotKey", {2, 0x0251, 0}}}));
   b->Release();
 }
