@@ -25,6 +25,7 @@
 #include "support/memory_stream.h"
 #include "support/process.h"
 #include "support/played_machine.h"
+#include "support/policy_scope.h"
 #include "support/screen.h"
 #include "ui/plugin_module.h"
 
@@ -920,4 +921,182 @@ TEST_F(SkinsFolder, EveryWayOfCancellingKeepsTheButtonsSkinActionsAndHotKey) {
     EXPECT_EQ(host.Names(), std::vector<std::string>{"GetParentWindow"}) << "no rebinding, nothing saved";
     b->SetHost(nullptr);
   }
+}
+
+// ---------------------------------------------------------------- the administrator's policy
+
+namespace {
+
+struct PolicyBox {
+  int id;
+  DWORD flag;
+  const char* text;
+};
+const PolicyBox kPolicyBoxes[] = {{1011, 0x01, "Log off"},  {1007, 0x02, "Turn off"},  {1008, 0x04, "Restart"},
+                                  {1009, 0x08, "Stand by"}, {1010, 0x10, "Hibernate"}, {1012, 0x80, "Switch User"},
+                                  {1005, 0x20, "Always to ask confirmation"}};
+
+}  // namespace
+
+TEST_F(SkinsFolder, WhatThePolicyDecidesIsShownDisabledAndOkHandsBackTheUsersOwn) {
+  const char* turnedOff = " (turned off by your administrator)";
+  struct Case {
+    const char* name;
+    sombrel::ActionPolicy policy;
+    DWORD actionsIn;
+    DWORD actionsOut;  // after a click on every box, then OK
+    WORD hotKeyOut;    // after typing Ctrl+B where the box takes it
+  } cases[] = {
+      {"no policy", {}, 0xBF, 0x00, 0x0242},
+      {"two actions allowed", {0x03, false, false, 0}, 0xBF, 0x9C, 0x0242},
+      {"two allowed, the others unticked", {0x03, false, false, 0}, 0x03, 0x20, 0x0242},
+      {"always confirm, the user's option off", {0x9F, true, false, 0}, 0x1F, 0x80, 0x0242},
+      {"always confirm, the user's option on", {0x9F, true, false, 0}, 0x3F, 0xA0, 0x0242},
+      {"a fixed hot key", {0x9F, false, true, 0x064C}, 0xBF, 0x00, 0x0641},
+      {"a fixed lack of a hot key", {0x9F, false, true, 0}, 0xBF, 0x00, 0x0641},
+      {"everything decided", {0x80, true, true, 0x064C}, 0x3F, 0xBF, 0x0641},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CShutDownPropDlg dialog;
+    dialog.SetActions(c.actionsIn);
+    dialog.SetHotKey(0x0641);
+    dialog.SetPolicy(c.policy);
+    std::vector<std::string> texts;
+    std::vector<bool> enabled;
+    std::vector<int> checked;
+    bool hotKeyEnabled = true;
+    WORD shownHotKey = 0;
+    std::string note;
+    RECT noteRect{}, okRect{}, client{};
+    DialogDriver driver([&](int) {
+      HWND d = FindThreadDialog();
+      if (!d) return false;
+      for (const auto& box : kPolicyBoxes) {
+        HWND w = ::GetDlgItem(d, box.id);
+        texts.push_back(testing_support::WindowText(w));
+        enabled.push_back(::IsWindowEnabled(w) != FALSE);
+        checked.push_back(static_cast<int>(::SendMessageA(w, BM_GETCHECK, 0, 0)));
+      }
+      HWND hotKey = ::GetDlgItem(d, 1033);
+      hotKeyEnabled = ::IsWindowEnabled(hotKey) != FALSE;
+      shownHotKey = static_cast<WORD>(::SendMessageA(hotKey, HKM_GETHOTKEY, 0, 0));
+      if (HWND n = ::GetDlgItem(d, IDC_POLICY_NOTE)) {
+        note = testing_support::WindowText(n);
+        ::GetWindowRect(n, &noteRect);
+      }
+      ::GetWindowRect(::GetDlgItem(d, IDOK), &okRect);
+      ::GetClientRect(d, &client);
+      ::MapWindowPoints(d, nullptr, reinterpret_cast<POINT*>(&client), 2);
+      if (&c == &cases[7]) {
+        ::CreateDirectoryA("..\\screens", nullptr);
+        ::RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        testing_support::SavePng(testing_support::CaptureWindow(d), "..\\screens\\settings-policy.png");
+      }
+      // As a user would: every box clicked, Ctrl+B typed into the hot-key
+      // box where it takes keys.
+      for (const auto& box : kPolicyBoxes) Press(d, box.id);
+      if (hotKeyEnabled) ::SendMessageA(hotKey, HKM_SETHOTKEY, 0x0242, 0);
+      Press(d, IDOK);
+      return true;
+    });
+    EXPECT_EQ(dialog.DoModal(nullptr, sombrel::PluginModule()), IDOK);
+    std::vector<std::string> expectedTexts;
+    std::vector<bool> expectedEnabled;
+    std::vector<int> expectedChecked;
+    for (const auto& box : kPolicyBoxes) {
+      const bool confirmBox = box.flag == 0x20;
+      const bool turnedOffHere = !confirmBox && !(c.policy.allowed & box.flag);
+      expectedTexts.push_back(std::string(box.text) + (turnedOffHere ? turnedOff : ""));
+      expectedEnabled.push_back(!turnedOffHere && !(confirmBox && c.policy.alwaysConfirm));
+      const bool shownChecked = (c.actionsIn & box.flag) || (confirmBox && c.policy.alwaysConfirm);
+      expectedChecked.push_back(shownChecked ? BST_CHECKED : BST_UNCHECKED);
+    }
+    EXPECT_EQ(texts, expectedTexts);
+    EXPECT_EQ(enabled, expectedEnabled);
+    EXPECT_EQ(checked, expectedChecked);
+    EXPECT_EQ(hotKeyEnabled, !c.policy.fixesHotKey);
+    EXPECT_EQ(shownHotKey, c.policy.fixesHotKey ? c.policy.hotKey : 0x0641);
+    EXPECT_EQ(dialog.actions(), c.actionsOut);
+    EXPECT_EQ(dialog.hotKey(), c.hotKeyOut);
+    if (c.policy.ManagesAnything()) {
+      EXPECT_EQ(note, "Some settings are managed by your administrator.");
+      // Under the buttons, inside the dialog that grew for it.
+      EXPECT_GE(noteRect.top, okRect.bottom);
+      EXPECT_LE(noteRect.bottom, client.bottom);
+      EXPECT_GT(noteRect.bottom - noteRect.top, 0);
+    } else {
+      EXPECT_EQ(note, "");
+    }
+  }
+}
+
+TEST(SettingsLanguage, ThePolicyNotesComeInTheDialogsLanguage) {
+  struct Case {
+    const char* module;
+    const char* restart;
+    const char* note;
+  } cases[] = {
+      {nullptr, "Restart (turned off by your administrator)", "Some settings are managed by your administrator."},
+      {"sombrel_de.dll", "Neu starten (vom Administrator deaktiviert)",
+       "Einige Einstellungen werden von Ihrem Administrator verwaltet."},
+      {"sombrel_fr.dll", "Red\xE9marrer (d\xE9sactiv\xE9 par votre administrateur)",
+       "Certains param\xE8tres sont g\xE9r\xE9s par votre administrateur."},
+  };
+  ASSERT_TRUE(sombrel::CQelHotKeyCtl::RegisterClassFor(sombrel::PluginModule()));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.module ? c.module : "built in");
+    sombrel::UniqueModule module(c.module ? ::LoadLibraryA(c.module) : nullptr);
+    if (c.module) {
+      ASSERT_TRUE(module);
+      ASSERT_TRUE(sombrel::CQelHotKeyCtl::RegisterClassFor(module.get()));
+    }
+    CShutDownPropDlg dialog;
+    dialog.SetActions(0xBF);
+    dialog.SetPolicy({0x02, false, false, 0});
+    std::string restart, note;
+    DialogDriver driver([&](int) {
+      HWND d = FindThreadDialog();
+      if (!d) return false;
+      restart = testing_support::ControlText(d, 1008);
+      note = testing_support::ControlText(d, IDC_POLICY_NOTE);
+      testing_support::ClickButton(d, IDCANCEL);
+      return true;
+    });
+    dialog.DoModal(nullptr, c.module ? module.get() : sombrel::PluginModule());
+    EXPECT_EQ(restart, c.restart);
+    EXPECT_EQ(note, c.note);
+  }
+}
+
+TEST(SettingsFlows, UnderAPolicyTheButtonKeepsTheUsersChoicesAndBindsThePolicysHotKey) {
+  testing_support::PolicyScope policy;
+  ASSERT_TRUE(policy.SetDword(HKEY_LOCAL_MACHINE, "AllowedActions", 0x9E));  // no Log off
+  ASSERT_TRUE(policy.SetDword(HKEY_CURRENT_USER, "HotKey", 0x064C));
+  testing_support::HostDouble host;
+  host.notifyResult = S_OK;
+  ButtonRef b;
+  b->SetHost(&host);
+  host.Clear();
+  bool logOffEnabled = true;
+  {
+    // The user clicks Log off and sets a hot key; neither box takes it.
+    DialogDriver driver([&](int) {
+      HWND d = FindThreadDialog();
+      if (!d) return false;
+      logOffEnabled = ::IsWindowEnabled(::GetDlgItem(d, 1011)) != FALSE;
+      testing_support::ClickButton(d, 1011);
+      ::SendDlgItemMessageA(d, 1033, HKM_SETHOTKEY, 0x0253, 0);
+      testing_support::ClickButton(d, IDOK);
+      return true;
+    });
+    EXPECT_EQ(b->ExecCommand(1), S_OK);
+  }
+  EXPECT_FALSE(logOffEnabled);
+  EXPECT_EQ(b->actions(), 0xBFu) << "the user's Log off stays for when the policy goes";
+  EXPECT_EQ(b->hotKey(), 0) << "the user's own hot key (none)";
+  EXPECT_EQ(host.calls, (std::vector<HostCall>{{"GetParentWindow", {}},
+                                               {"SetButtonHotKey", {2, 0, 0}},
+                                               {"SetButtonHotKey", {2, 0x064C, 0}},
+                                               {"NotifyChanged", {}}}));
 }
