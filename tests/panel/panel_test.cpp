@@ -274,6 +274,55 @@ TEST(Panel, AFileSkinShowsItsOwnButtonsAndEscapeCancelsWithoutACancelButton) {
   EXPECT_EQ(client.bottom, 80);
 }
 
+// What the administrator turned off has no button even where a file skin
+// ships one, and its letter chooses nothing; an allowed letter still does.
+TEST(Panel, WhatThePolicyTurnedOffHasNoButtonAndItsLetterDoesNothing) {
+  TempSkin folder("Permitted");
+  folder.WritePng("bg.png", Solid(120, 80, 0xFF336699));
+  folder.WritePng("b.png", Solid(20, 30, 0xFFFFCC00));
+  folder.WriteIni(
+      "[images]\r\nBackGround=bg.png\r\nLogOff=b.png\r\nRestart=b.png\r\nCancel=b.png\r\n[points]\r\n"
+      "LogOff=10,10\r\nRestart=50,10\r\nCancel=90,10\r\n");
+  struct Case {
+    const char* name;
+    bool fileSkin;
+    std::vector<UINT> keys;  // pressed one per tick on the first button
+    std::vector<int> buttons;
+    int result;
+    DWORD chosen;
+  } cases[] = {
+      {"a file skin, a turned-off letter then an allowed one", true, {'R', 'R', 'L'}, {kLogOff, kCancel}, IDOK,
+       kLogOff},
+      {"the built-in skin", false, {'R', 'T', VK_ESCAPE}, {kLogOff, kCancel}, IDCANCEL, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSelShutdownDlg panel;
+    panel.SetActions(kLogOff | kTurnOff | kRestart);
+    panel.SetPermittedActions(kLogOff | kHibernate);
+    if (c.fileSkin) panel.skin().Load(folder.skinPath().c_str());
+    std::vector<Child> children;
+    size_t pressed = 0;
+    DialogDriver driver([&](int) {
+      HWND d = FindThreadDialog();
+      if (!d) return false;
+      if (children.empty()) children = ChildrenOf(d);
+      if (pressed == c.keys.size()) return true;
+      HWND first = ::GetWindow(d, GW_CHILD);
+      const UINT key = c.keys[pressed++];
+      ::PostMessageA(first, WM_KEYDOWN, key, 1 | (::MapVirtualKeyA(key, MAPVK_VK_TO_VSC) << 16));
+      return false;
+    });
+    EXPECT_EQ(panel.DoModal(nullptr, PluginModule()), c.result);
+    EXPECT_FALSE(driver.timedOut());
+    EXPECT_EQ(pressed, c.keys.size()) << "the panel ended before its last key";
+    EXPECT_EQ(IdsOf(children), c.buttons);
+    if (c.result == IDOK) {
+      EXPECT_EQ(panel.actions(), c.chosen);
+    }
+  }
+}
+
 TEST(Panel, WithoutAnyButtonEnterChoosesNothingAndTheLetterStillWorks) {
   TempSkin folder("NoButtons");
   folder.WritePng("bg.png", Solid(90, 60, 0xFF336699));
