@@ -1,6 +1,7 @@
 // Questions the package tests ask inside a Wine prefix, answered on standard
 // output:
 //   package_probe create        HRESULT of CoCreateInstance for the button, as 0x%08X
+//   package_probe hotkey        the hot key the button describes itself with, as 0x%04X
 //   package_probe version FILE  the file's version resource, as a.b.c.d
 //   package_probe red PNG       how many strongly red pixels the picture has
 #include <windows.h>
@@ -23,6 +24,22 @@ int Create() {
   if (button) button->Release();
   ::CoUninitialize();
   std::printf("0x%08lX\n", static_cast<unsigned long>(hr));
+  return 0;
+}
+
+// A new button's own hot key is none; the one it reports is the one in
+// force, so a policy's shows here.
+int HotKey() {
+  ::CoInitialize(nullptr);
+  qel::IQelButton* button = nullptr;
+  HRESULT hr = ::CoCreateInstance(qel::CLSID_ShutdownButton, nullptr, CLSCTX_INPROC_SERVER, qel::IID_IQelButton,
+                                  reinterpret_cast<void**>(&button));
+  qel::ButtonDescription description{};
+  if (SUCCEEDED(hr)) hr = button->GetProperty(qel::kPropDescription, 0, &description);
+  if (button) button->Release();
+  ::CoUninitialize();
+  if (FAILED(hr)) return 1;
+  std::printf("0x%04X\n", static_cast<unsigned>(description.hotKey));
   return 0;
 }
 
@@ -84,8 +101,9 @@ int Red(const char* path) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "create") == 0) return Create();
+  if (argc == 2 && std::strcmp(argv[1], "hotkey") == 0) return HotKey();
   if (argc == 3 && std::strcmp(argv[1], "version") == 0) return Version(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "red") == 0) return Red(argv[2]);
-  std::fprintf(stderr, "usage: package_probe create | version FILE | red PNG\n");
+  std::fprintf(stderr, "usage: package_probe create | hotkey | version FILE | red PNG\n");
   return 2;
 }
