@@ -1060,6 +1060,13 @@ TEST(SettingsLanguage, ThePolicyNotesComeInTheDialogsLanguage) {
       if (!d) return false;
       restart = testing_support::ControlText(d, 1008);
       note = testing_support::ControlText(d, IDC_POLICY_NOTE);
+      if (c.module) {
+        // For people to look at: the longer texts of the languages.
+        ::CreateDirectoryA("..\\screens", nullptr);
+        ::RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        testing_support::SavePng(testing_support::CaptureWindow(d),
+                                 std::string("..\\screens\\settings-policy-") + std::string(c.module + 8, 2) + ".png");
+      }
       testing_support::ClickButton(d, IDCANCEL);
       return true;
     });
