@@ -685,6 +685,70 @@ TEST_F(Click, ShiftForTheHostsClickOrTheYesAsksForTheOtherForm) {
     EXPECT_EQ(driver.done(), (c.actions & 0x20) != 0) << "asked exactly when the option is set";
     EXPECT_EQ(LastPowerCall(host_), c.expected);
     EXPECT_EQ(host_.Count("ExitWindowsEx") + host_.Count("InitiateShutdownW"), 1);
+    b->Release();
+  }
+}
+
+TEST_F(Click, ShiftGoesWithTheChoiceInThePanel) {
+  struct Case {
+    const char* name;
+    int focusId;  // 0: the first button keeps the focus
+    UINT key;
+    std::vector<int> inMessage;   // with the key that chooses
+    std::vector<int> onKeyboard;  // only on the keyboard
+    testing_support::HostCall expected;
+  } cases[] = {
+      {"T", 0, 'T', {}, {}, kHybridShutdown},
+      {"Shift+T", 0, 'T', {VK_SHIFT}, {}, kFullShutdown},
+      {"R", 0, 'R', {}, {}, kRestart},
+      {"Shift+R", 0, 'R', {VK_SHIFT}, {}, kStartupOptions},
+      {"Shift+Enter on Restart", 0x04, VK_RETURN, {VK_SHIFT}, {}, kStartupOptions},
+      {"Shift+Enter on Turn off", 0x02, VK_RETURN, {VK_SHIFT}, {}, kFullShutdown},
+      {"Enter on Restart", 0x04, VK_RETURN, {}, {}, kRestart},
+      // The panel has the keyboard: the state that came with the key decides.
+      {"R, Shift pressed after it", 0, 'R', {}, {VK_SHIFT}, kRestart},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayToday();
+    CShutdownBtn* b = Button(0xBF, 0x02);
+    bool held = false;
+    auto press = FocusThenPress(c.focusId, {c.key});
+    DialogDriver driver([&](int tick) {
+      if (!held && FindThreadDialog()) {
+        testing_support::g_keysInMessage = c.inMessage;
+        testing_support::g_keysOnKeyboard = c.onKeyboard;
+        held = true;
+      }
+      return press(tick);
+    });
+    EXPECT_EQ(b->OnClick(0, 0), S_OK);
+    EXPECT_FALSE(driver.timedOut());
+    EXPECT_EQ(LastPowerCall(host_), c.expected);
+    b->Release();
+  }
+}
+
+TEST_F(Click, ARefusedRestartToTheStartupOptionsIsToldNotMadeAPlainRestart) {
+  HWND host = HostWindow();
+  PlayToday();
+  testing_support::g_keysOnKeyboard = {VK_SHIFT};
+  g_refusal = ERROR_INVALID_PARAMETER;  // a Windows without the startup options
+  CShutdownBtn* b = Button(0x04, 0x04);
+  Seen seen;
+  {
+    DialogDriver driver([&](int) {
+      LookAndAnswer(&seen, 0);
+      return !seen.message.empty();
+    });
+    EXPECT_EQ(b->OnClick(0, 0), S_OK);
+    EXPECT_FALSE(driver.timedOut());
+  }
+  EXPECT_EQ(seen.message, "Could not restart: " + testing_support::SystemErrorText(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(seen.messageOwner, host);
+  EXPECT_EQ(host_.Names(), (std::vector<std::string>{"InitiateShutdownW", "GetParentWindow"}));
+  b->Release();
+}
 
 // ---------------------------------------------------------------- the administrator's policy
 
@@ -813,43 +877,6 @@ TEST_F(Click, ThePolicyDecidesWhatIsOfferedAndWhatTheLettersDo) {
   }
 }
 
-TEST_F(Click, ShiftGoesWithTheChoiceInThePanel) {
-  struct Case {
-    const char* name;
-    int focusId;  // 0: the first button keeps the focus
-    UINT key;
-    std::vector<int> inMessage;   // with the key that chooses
-    std::vector<int> onKeyboard;  // only on the keyboard
-    testing_support::HostCall expected;
-  } cases[] = {
-      {"T", 0, 'T', {}, {}, kHybridShutdown},
-      {"Shift+T", 0, 'T', {VK_SHIFT}, {}, kFullShutdown},
-      {"R", 0, 'R', {}, {}, kRestart},
-      {"Shift+R", 0, 'R', {VK_SHIFT}, {}, kStartupOptions},
-      {"Shift+Enter on Restart", 0x04, VK_RETURN, {VK_SHIFT}, {}, kStartupOptions},
-      {"Shift+Enter on Turn off", 0x02, VK_RETURN, {VK_SHIFT}, {}, kFullShutdown},
-      {"Enter on Restart", 0x04, VK_RETURN, {}, {}, kRestart},
-      // The panel has the keyboard: the state that came with the key decides.
-      {"R, Shift pressed after it", 0, 'R', {}, {VK_SHIFT}, kRestart},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    PlayToday();
-    CShutdownBtn* b = Button(0xBF, 0x02);
-    bool held = false;
-    auto press = FocusThenPress(c.focusId, {c.key});
-    DialogDriver driver([&](int tick) {
-      if (!held && FindThreadDialog()) {
-        testing_support::g_keysInMessage = c.inMessage;
-        testing_support::g_keysOnKeyboard = c.onKeyboard;
-        held = true;
-      }
-      return press(tick);
-    });
-    EXPECT_EQ(b->OnClick(0, 0), S_OK);
-    EXPECT_FALSE(driver.timedOut());
-    EXPECT_EQ(LastPowerCall(host_), c.expected);
-
 TEST_F(Click, AlwaysConfirmAsksBeforeEveryActionAPanelChoiceToo) {
   HostWindow();
   struct Case {
@@ -939,25 +966,6 @@ TEST_F(Click, TheMachinesPolicyWinsOverTheUsersAndUnsoundValuesAreIgnored) {
     b->Release();
   }
 }
-
-TEST_F(Click, ARefusedRestartToTheStartupOptionsIsToldNotMadeAPlainRestart) {
-  HWND host = HostWindow();
-  PlayToday();
-  testing_support::g_keysOnKeyboard = {VK_SHIFT};
-  g_refusal = ERROR_INVALID_PARAMETER;  // a Windows without the startup options
-  CShutdownBtn* b = Button(0x04, 0x04);
-  Seen seen;
-  {
-    DialogDriver driver([&](int) {
-      LookAndAnswer(&seen, 0);
-      return !seen.message.empty();
-    });
-    EXPECT_EQ(b->OnClick(0, 0), S_OK);
-    EXPECT_FALSE(driver.timedOut());
-  }
-  EXPECT_EQ(seen.message, "Could not restart: " + testing_support::SystemErrorText(ERROR_INVALID_PARAMETER));
-  EXPECT_EQ(seen.messageOwner, host);
-  EXPECT_EQ(host_.Names(), (std::vector<std::string>{"InitiateShutdownW", "GetParentWindow"}));
 
 TEST_F(Click, AFixedHotKeyIsBoundWhileTheUsersStaysInTheSettings) {
   std::vector<unsigned char> s;
