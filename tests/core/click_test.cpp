@@ -812,6 +812,8 @@ void LookUnderPolicy(PolicyClick* seen, int tick) {
 }
 
 const char kTurnedOff[] = "This action has been turned off by your administrator.";
+// What the panel is called (it shows no caption).
+const char kPanel[] = "Sombrel Shut Down";
 
 }  // namespace
 
@@ -829,12 +831,12 @@ TEST_F(Click, ThePolicyDecidesWhatIsOfferedAndWhatTheLettersDo) {
     std::vector<std::string> calls;  // power calls and NotifyChanged, in order
     DWORD lastAfter;
   } cases[] = {
-      {"two of six", 0xBF, 0x03, 0, {""}, {0x01, 0x02, 0x40}, false, {}, 0x04},
-      {"an allowed letter", 0xBF, 0x03, 'T', {""}, {0x01, 0x02, 0x40}, false, {"NotifyChanged", "ExitWindowsEx"}, 0x02},
-      {"a turned-off letter", 0xBF, 0x03, 'R', {""}, {0x01, 0x02, 0x40}, true, {}, 0x04},
-      {"the letter of a hidden but allowed one", 0x83, 0x87, 'R', {""}, {0x80, 0x01, 0x02, 0x40}, false,
+      {"two of six", 0xBF, 0x03, 0, {kPanel}, {0x01, 0x02, 0x40}, false, {}, 0x04},
+      {"an allowed letter", 0xBF, 0x03, 'T', {kPanel}, {0x01, 0x02, 0x40}, false, {"NotifyChanged", "ExitWindowsEx"}, 0x02},
+      {"a turned-off letter", 0xBF, 0x03, 'R', {kPanel}, {0x01, 0x02, 0x40}, true, {}, 0x04},
+      {"the letter of a hidden but allowed one", 0x83, 0x87, 'R', {kPanel}, {0x80, 0x01, 0x02, 0x40}, false,
        {"ExitWindowsEx"}, 0x04},
-      {"the letter of a hidden and turned-off one", 0x83, 0x83, 'R', {""}, {0x80, 0x01, 0x02, 0x40}, true, {}, 0x04},
+      {"the letter of a hidden and turned-off one", 0x83, 0x83, 'R', {kPanel}, {0x80, 0x01, 0x02, 0x40}, true, {}, 0x04},
       // One allowed among the user's: it is the single action, at once.
       {"one of two left", 0x05, 0x9B, 0, {}, {}, false, {"NotifyChanged", "ExitWindowsEx"}, 0x01},
       // None left: the user is told, nothing runs, nothing is stored.
@@ -889,15 +891,15 @@ TEST_F(Click, AlwaysConfirmAsksBeforeEveryActionAPanelChoiceToo) {
     std::vector<std::string> calls;
     DWORD lastAfter;
   } cases[] = {
-      {"a panel choice, Yes", 0xBF, 'R', VK_RETURN, {"", "Exit Windows"}, {"Are you sure you want to restart?"},
+      {"a panel choice, Yes", 0xBF, 'R', VK_RETURN, {kPanel, "Exit Windows"}, {"Are you sure you want to restart?"},
        {"NotifyChanged", "ExitWindowsEx"}, 0x04},
-      {"a panel choice, No", 0x9F, 'L', 'N', {"", "Exit Windows"}, {"Are you sure you want to log off?"}, {}, 0x02},
+      {"a panel choice, No", 0x9F, 'L', 'N', {kPanel, "Exit Windows"}, {"Are you sure you want to log off?"}, {}, 0x02},
       // The user's own option is off; the administrator's holds.
       {"a single action", 0x04, 0, VK_RETURN, {"Exit Windows"}, {"Are you sure you want to restart?"},
        {"NotifyChanged", "ExitWindowsEx"}, 0x04},
       {"a single action, No", 0x04, 0, 'N', {"Exit Windows"}, {"Are you sure you want to restart?"}, {}, 0x02},
       // Enter on Cancel chose no action: nothing to ask about.
-      {"Cancel by Enter", 0xBF, VK_RETURN, VK_RETURN, {""}, {}, {"NotifyChanged"}, 0x40},
+      {"Cancel by Enter", 0xBF, VK_RETURN, VK_RETURN, {kPanel}, {}, {"NotifyChanged"}, 0x40},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

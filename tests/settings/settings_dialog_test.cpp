@@ -932,9 +932,10 @@ struct PolicyBox {
   DWORD flag;
   const char* text;
 };
-const PolicyBox kPolicyBoxes[] = {{1011, 0x01, "Log off"},  {1007, 0x02, "Turn off"},  {1008, 0x04, "Restart"},
-                                  {1009, 0x08, "Stand by"}, {1010, 0x10, "Hibernate"}, {1012, 0x80, "Switch User"},
-                                  {1005, 0x20, "Always to ask confirmation"}};
+// With their access keys.
+const PolicyBox kPolicyBoxes[] = {{1011, 0x01, "Log &off"},   {1007, 0x02, "&Turn off"},   {1008, 0x04, "&Restart"},
+                                  {1009, 0x08, "Stan&d by"},  {1010, 0x10, "&Hibernate"}, {1012, 0x80, "S&witch User"},
+                                  {1005, 0x20, "Always to ask &confirmation"}};
 
 }  // namespace
 
@@ -1037,10 +1038,10 @@ TEST(SettingsLanguage, ThePolicyNotesComeInTheDialogsLanguage) {
     const char* restart;
     const char* note;
   } cases[] = {
-      {nullptr, "Restart (turned off by your administrator)", "Some settings are managed by your administrator."},
-      {"sombrel_de.dll", "Neu starten (vom Administrator deaktiviert)",
+      {nullptr, "&Restart (turned off by your administrator)", "Some settings are managed by your administrator."},
+      {"sombrel_de.dll", "&Neu starten (vom Administrator deaktiviert)",
        "Einige Einstellungen werden von Ihrem Administrator verwaltet."},
-      {"sombrel_fr.dll", "Red\xE9marrer (d\xE9sactiv\xE9 par votre administrateur)",
+      {"sombrel_fr.dll", "Re&d\xE9marrer (d\xE9sactiv\xE9 par votre administrateur)",
        "Certains param\xE8tres sont g\xE9r\xE9s par votre administrateur."},
   };
   ASSERT_TRUE(sombrel::CQelHotKeyCtl::RegisterClassFor(sombrel::PluginModule()));
