@@ -168,7 +168,14 @@ BOOL WINAPI RecordLock() {
   g_calls.push_back("LockWorkStation");
   return TRUE;
 }
-constexpr sombrel::PowerCalls kRecorder = {&RecordExit, &RecordSuspend, nullptr, &RecordLock, nullptr};
+sombrel::PowerCalls Recorder() {
+  sombrel::PowerCalls calls{};
+  calls.exitWindowsEx = &RecordExit;
+  calls.setSuspendState = &RecordSuspend;
+  calls.lockWorkStation = &RecordLock;
+  return calls;
+}
+const sombrel::PowerCalls kRecorder = Recorder();
 
 TEST(ActionPolicy, ExecuteActionCarriesOutNothingThePolicyTurnedOff) {
   PolicyScope scope;
@@ -215,7 +222,9 @@ TEST(ActionPolicy, TheRefusalSaysTheAdministratorTurnedTheActionOffInEveryLangua
   for (const auto& c : cases) {
     SCOPED_TRACE(c.module ? c.module : "built in");
     sombrel::UniqueModule module(c.module ? ::LoadLibraryA(c.module) : nullptr);
-    if (c.module) ASSERT_TRUE(module);
+    if (c.module) {
+      ASSERT_TRUE(module);
+    }
     HMODULE strings = c.module ? module.get() : sombrel::PluginModule();
     for (DWORD action : {sombrel::kTurnOff, sombrel::kSwitchUser}) {
       char text[512];

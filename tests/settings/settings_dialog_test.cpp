@@ -771,9 +771,13 @@ TEST_F(SkinsFolder, AKeptPreviewIsMadeAgainWhenItsSkinChanges) {
     testing_support::SavePng(back, fresh + "\\back.png");
     HANDLE file = ::CreateFileA((fresh + "\\back.png").c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
                                 OPEN_EXISTING, 0, nullptr);
-    FILETIME later{};
-    ::GetSystemTimeAsFileTime(&later);
-    reinterpret_cast<ULARGE_INTEGER*>(&later)->QuadPart += 20000000;  // 2 s
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER ticks{};
+    ticks.LowPart = now.dwLowDateTime;
+    ticks.HighPart = now.dwHighDateTime;
+    ticks.QuadPart += 20000000;  // 2 s
+    const FILETIME later{ticks.LowPart, ticks.HighPart};
     ::SetFileTime(file, nullptr, nullptr, &later);
     ::CloseHandle(file);
     Choose(d, "Fresh");
