@@ -26,11 +26,35 @@ HFONT MarkupScratch::Font(const LOGFONTA& font, HFONT inUse) {
     replaceNext_ = (replaceNext_ + 1) % kKeptFonts;
     // The font selected in the pass's DC stays until the pass has let it go.
     if (slot.handle && slot.handle.get() == inUse) continue;
+    if (slot.handle && slot.handle.get() == measuringFont_) {
+      ::SelectObject(measuringDc_.get(), ::GetStockObject(SYSTEM_FONT));
+      measuringFont_ = nullptr;
+    }
     slot.font = font;
     slot.handle = std::move(made);
     return slot.handle.get();
   }
   return nullptr;
+}
+
+HDC MarkupScratch::MeasuringDcFor(HDC dc) {
+  // Mapping, transform and character spacing change extents; a printer or
+  // a metafile measures fonts of its own.
+  if (::GetDeviceCaps(dc, TECHNOLOGY) != DT_RASDISPLAY || ::GetMapMode(dc) != MM_TEXT ||
+      ::GetGraphicsMode(dc) != GM_COMPATIBLE || ::GetTextCharacterExtra(dc) != 0) {
+    return dc;
+  }
+  if (!measuringDc_ && !measuringDcFailed_) {
+    measuringDc_.reset(::CreateCompatibleDC(nullptr));
+    measuringDcFailed_ = !measuringDc_;
+  }
+  return measuringDc_ ? measuringDc_.get() : dc;
+}
+
+void MarkupScratch::SelectForMeasuring(HFONT font) {
+  if (!font || font == measuringFont_ || !measuringDc_) return;
+  ::SelectObject(measuringDc_.get(), font);
+  measuringFont_ = font;
 }
 
 SIZE DrawMarkup(MarkupContext& context, HDC dc, const RECT& rect, const CCountedString& text,

@@ -14,10 +14,12 @@ namespace {
 // Cheaper than saving and restoring the whole state of the dc.
 class TextStateScope {
  public:
+  // A scope of no dc keeps nothing.
   explicit TextStateScope(HDC dc)
-      : dc_(dc), text_(::GetTextColor(dc)), back_(::GetBkColor(dc)), mode_(::GetBkMode(dc)),
-        align_(::GetTextAlign(dc)) {}
+      : dc_(dc), text_(dc ? ::GetTextColor(dc) : CLR_INVALID), back_(dc ? ::GetBkColor(dc) : CLR_INVALID),
+        mode_(dc ? ::GetBkMode(dc) : 0), align_(dc ? ::GetTextAlign(dc) : GDI_ERROR) {}
   ~TextStateScope() {
+    if (!dc_) return;
     if (align_ != GDI_ERROR) ::SetTextAlign(dc_, align_);
     if (mode_) ::SetBkMode(dc_, mode_);
     if (back_ != CLR_INVALID) ::SetBkColor(dc_, back_);
@@ -57,16 +59,19 @@ SIZE CMarkupPass::Run(const CCountedString& text) {
 }
 
 void CMarkupPass::PlaceAll(const CCountedString& text) {
-  // The caller's dc is left as it was found: font, colours, modes, alignment.
-  TextStateScope state(dc_);
   currentFont_ = c_.scratch.Font(font_, nullptr);
-  // Whichever font the items leave selected, the one found here goes back,
-  // even in a dc whose state could not be saved. (Without a font of the
-  // pass's own, selecting the current one just remembers it.)
-  SelectionScope font(dc_, currentFont_ ? currentFont_ : ::GetCurrentObject(dc_, OBJ_FONT));
+  // Without a font of the pass's own, the caller's dc measures in its own.
+  if (!currentFont_) measureDc_ = dc_;
+  // A measuring pass draws nothing: it keeps to the measuring DC, and the
+  // caller's is not touched at all.
+  if (measure_ && measureDc_ != dc_) dc_ = measureDc_;
+  const bool ownDc = dc_ == measureDc_ && measureDc_ != callerDc_;
+  // The caller's dc is left as it was found: font, colours, modes, alignment.
+  TextStateScope state(ownDc ? nullptr : dc_);
   ::SetTextAlign(dc_, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+  MeasureFont();
   TEXTMETRICA metrics{};
-  if (::GetTextMetricsA(dc_, &metrics)) baseHeight_ = Saturate(metrics.tmHeight, 0, kMaxExtent);
+  if (::GetTextMetricsA(measureDc_, &metrics)) baseHeight_ = Saturate(metrics.tmHeight, 0, kMaxExtent);
   lineHeight_ = measure_ ? baseHeight_ : RecordedHeight();
   ::SetTextColor(dc_, c_.colors[MarkupContext::kTextColorIndex]);
   MarkupScratch& scratch = c_.scratch;
@@ -103,6 +108,24 @@ void CMarkupPass::PlaceAll(const CCountedString& text) {
     }
   }
   Break(1);
+  // Whichever font the items left selected, the one found goes back.
+  if (originalFont_) ::SelectObject(dc_, originalFont_);
+}
+
+void CMarkupPass::MeasureFont() {
+  if (measureDc_ != callerDc_) {
+    c_.scratch.SelectForMeasuring(currentFont_);
+  } else {
+    DrawFont();
+  }
+}
+
+void CMarkupPass::DrawFont() {
+  if (!currentFont_ || currentFont_ == drawnFont_) return;
+  HGDIOBJ previous = ::SelectObject(dc_, currentFont_);
+  if (!previous) return;
+  if (!originalFont_) originalFont_ = previous;
+  drawnFont_ = currentFont_;
 }
 
 void CMarkupPass::Carry(const MarkupItem& item) {
@@ -178,10 +201,9 @@ void CMarkupPass::Carry(const MarkupItem& item) {
 }
 
 void CMarkupPass::ChangeFont() {
-  HFONT font = c_.scratch.Font(font_, currentFont_);
-  if (!font) return;
-  ::SelectObject(dc_, font);
-  currentFont_ = font;
+  // Made now, selected when text needs it.
+  HFONT font = c_.scratch.Font(font_, drawnFont_);
+  if (font) currentFont_ = font;
 }
 
 void CMarkupPass::Advance(int layout, int drawn) {

@@ -77,7 +77,7 @@ CMarkupPass::Fit CMarkupPass::FitFromHead(const char* p, int length, int availab
   extentOffset_ = 0;
   extentBase_ = 0;
   int fit = 0;
-  if (!::GetTextExtentExPointA(dc_, p, chunk, available, &fit, c_.scratch.extents.get(), &out.size)) return out;
+  if (!::GetTextExtentExPointA(measureDc_, p, chunk, available, &fit, c_.scratch.extents.get(), &out.size)) return out;
   out.fit = fit;
   out.measured = chunk;
   out.ok = true;
@@ -96,7 +96,7 @@ CMarkupPass::Fit CMarkupPass::FitFromWindow(const char* p, int length, int avail
       const int count = length < kWindow ? length : kWindow;
       SIZE size{};
       if (!EnsureExtents(c_.scratch, count) ||
-          !::GetTextExtentExPointA(dc_, p, count, 0, nullptr, c_.scratch.extents.get(), &size))
+          !::GetTextExtentExPointA(measureDc_, p, count, 0, nullptr, c_.scratch.extents.get(), &size))
         return out;
       windowStart_ = restStart_;
       windowLength_ = count;
@@ -125,6 +125,7 @@ CMarkupPass::Fit CMarkupPass::FitFromWindow(const char* p, int length, int avail
 
 CMarkupPass::Placement CMarkupPass::MeasurePlacement(const char* p, int length) {
   Placement out;
+  MeasureFont();
   const int available = Saturate(static_cast<long long>(c_.maxTextWidth) - wrapX_, 0, kMaxExtent);
   const CharacterStarts starts(p, length < kChunk ? length : kChunk, doubleByte_);
   const Fit measured = doubleByte_ ? FitFromHead(p, length, available, starts) : FitFromWindow(p, length, available);
@@ -153,7 +154,7 @@ CMarkupPass::Placement CMarkupPass::MeasurePlacement(const char* p, int length) 
     // the text would never be used up.
     placed = starts.Width(0);
     SIZE one{};
-    extent = ::GetTextExtentPoint32A(dc_, p, placed, &one) ? one.cx : 0;
+    extent = ::GetTextExtentPoint32A(measureDc_, p, placed, &one) ? one.cx : 0;
   }
   out.placed = placed;
   out.extent = extent;
@@ -178,6 +179,7 @@ void CMarkupPass::PlaceText() {
   const int placed = placement.placed;
   if (placed > 0) {
     if (!measure_) {
+      DrawFont();
       ::TextOutA(dc_, Device(left_, penX_), Device(top_, y_ + RecordedHeight() - baseHeight_), p,
                  placed);
     }

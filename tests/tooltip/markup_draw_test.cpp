@@ -322,6 +322,39 @@ TEST_F(MarkupDrawTest, DrawingKeepsTheMeasuredTablesAndTheDcState) {
   EXPECT_EQ(::GetBkMode(dc), OPAQUE);
 }
 
+// A display DC in text mode is measured through the context's own DC; one
+// that a mapping mode or character spacing makes measure otherwise is
+// measured itself. Both must give what the caller's DC would.
+TEST_F(MarkupDrawTest, MeasuringAgreesWithTheCallersDcAndHonoursItsSpacing) {
+  // More font variants than the context keeps, so that the font its own DC
+  // holds is replaced while the texts go round.
+  const std::string texts[] = {kTurnOff, "<b>bold</b> <i>italic</i> <u>under</u> <s>struck</s> plain",
+                               "<b><i>both</i></b><u><s>two</s></u>\tcolumn<br>next line", "plain words only"};
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(text);
+      const SIZE plain = Measure(text);
+      const auto widths = Widths(), heights = Heights(), stops = Table(context_.tabStops);
+      // The same geometry through a mapping mode: measured in this DC itself.
+      Canvas mapped(8, 8);
+      ::SetMapMode(mapped.dc(), MM_ANISOTROPIC);
+      ::SetWindowExtEx(mapped.dc(), 1, 1, nullptr);
+      ::SetViewportExtEx(mapped.dc(), 1, 1, nullptr);
+      const SIZE inMapped = Measure(text, mapped.dc());
+      EXPECT_EQ(inMapped.cx, plain.cx);
+      EXPECT_EQ(inMapped.cy, plain.cy);
+      EXPECT_EQ(Widths(), widths);
+      EXPECT_EQ(Heights(), heights);
+      EXPECT_EQ(Table(context_.tabStops), stops);
+    }
+  }
+  // Spacing the caller's DC adds between characters is what TextOutA draws
+  // there, so the layout counts it: three pixels after each of "abc".
+  Canvas spaced(8, 8);
+  ::SetTextCharacterExtra(spaced.dc(), 3);
+  EXPECT_EQ(Measure("abc", spaced.dc()).cx, Measure("abc").cx + 9);
+}
+
 TEST_F(MarkupDrawTest, EmptyTextMeasuresNothingAndDrawsNothing) {
   Canvas canvas(40, 40);
   Measure("abc");

@@ -55,6 +55,17 @@ struct MarkupScratch {
   // Null when it cannot be made.
   HFONT Font(const LOGFONTA& font, HFONT inUse);
 
+  // Where a pass measures text that is laid out for `dc`: a memory DC of the
+  // display's own, kept with the last font it measured in, when `dc` is a
+  // display DC that measures as any other (text mode, no transform, no
+  // extra character spacing); else `dc` itself. A display measures a font
+  // the same in any of its DCs, and selecting a font into a DC without
+  // colours skips the smoothing lookup that every selection into a colour
+  // DC makes (under Wine one costs more than measuring a line).
+  HDC MeasuringDcFor(HDC dc);
+  // Selects `font` (a kept one) into the measuring DC unless it is there.
+  void SelectForMeasuring(HFONT font);
+
  private:
   static constexpr int kKeptFonts = 4;
   struct KeptFont {
@@ -63,6 +74,11 @@ struct MarkupScratch {
   };
   KeptFont fonts_[kKeptFonts];
   int replaceNext_ = 0;
+  // After the fonts, so that it goes first: a font is never deleted while
+  // it is selected in it.
+  UniqueMemoryDc measuringDc_;
+  HFONT measuringFont_ = nullptr;
+  bool measuringDcFailed_ = false;
 };
 
 // The tooltip's fields the layout reads (settings) or fills (tables).
@@ -106,7 +122,8 @@ struct MarkupContext {
 // (0, height). rect's left/top are the first line's origin, its width is
 // what alignment and percentage rules refer to. A null or empty text gives
 // (0, 0). The dc's state (font, colours, background mode) is as before on
-// return. Sizes are bounded (kMaxExtent) whatever the markup says.
+// return; a display DC in text mode is measured through the scratch's own
+// (MarkupScratch::MeasuringDcFor), which gives the same extents. Sizes are bounded (kMaxExtent) whatever the markup says.
 SIZE DrawMarkup(MarkupContext& context, HDC dc, const RECT& rect, const char* text,
                 bool measure);
 SIZE DrawMarkup(MarkupContext& context, HDC dc, const RECT& rect, const CCountedString& text,

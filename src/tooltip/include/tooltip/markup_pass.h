@@ -42,7 +42,8 @@ class CharacterStarts;
 class CMarkupPass {
  public:
   CMarkupPass(MarkupContext& context, HDC dc, const RECT& rect, bool measure, bool firstRun)
-      : c_(context), dc_(dc), left_(rect.left), top_(rect.top),
+      : c_(context), dc_(dc), callerDc_(dc), measureDc_(context.scratch.MeasuringDcFor(dc)), left_(rect.left),
+        top_(rect.top),
         width_(Saturate(static_cast<long long>(rect.right) - rect.left, 0, kMaxExtent)),
         measure_(measure), firstRun_(firstRun), font_(context.baseFont),
         percents_(context.scratch.percents), rest_(context.scratch.piece) {
@@ -94,20 +95,29 @@ class CMarkupPass {
   void Carry(const MarkupItem& item);
   int RecordedHeight() const { return c_.lineHeights.At(line_, baseHeight_); }
   int LineHeight() const { return measure_ ? lineHeight_ : RecordedHeight(); }
-  int ThreeBlanks() const {
+  int ThreeBlanks() {
+    MeasureFont();
     SIZE size{};
-    return ::GetTextExtentPoint32A(dc_, "   ", 3, &size) ? Extent(size.cx) : 0;
+    return ::GetTextExtentPoint32A(measureDc_, "   ", 3, &size) ? Extent(size.cx) : 0;
   }
+  // The font the items ask for, selected where it is needed only when it is
+  // needed: each selection into a colour DC is dearer than measuring a line.
+  void MeasureFont();
+  void DrawFont();
 
   MarkupContext& c_;
-  HDC dc_;
+  HDC dc_;          // the caller's, or in a measuring pass the measuring DC
+  HDC const callerDc_;
+  HDC measureDc_;   // where text is measured: the scratch's own or the caller's
   const long long left_, top_;
   const int width_;
   const bool measure_, firstRun_;
   bool doubleByte_ = false;
   LOGFONTA font_;
   LONG baseWeight_;
-  HFONT currentFont_ = nullptr;  // kept by the context
+  HFONT currentFont_ = nullptr;     // what the items ask for, kept by the context
+  HFONT drawnFont_ = nullptr;       // selected in dc_ by this pass
+  HGDIOBJ originalFont_ = nullptr;  // dc_'s own, put back when the pass ends
   int baseHeight_ = 0;
 
   // Offsets from the rectangle's top-left. wrapX_ follows the measuring
