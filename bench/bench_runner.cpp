@@ -66,21 +66,6 @@ volatile long long g_sink = 0;
 const Options& CurrentOptions() { return g_options; }
 void SetOptions(const Options& options) { g_options = options; }
 
-long long Ticks() {
-  LARGE_INTEGER now;
-  ::QueryPerformanceCounter(&now);
-  return now.QuadPart;
-}
-
-double TicksPerSecond() {
-  static const double frequency = [] {
-    LARGE_INTEGER f;
-    ::QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart);
-  }();
-  return frequency;
-}
-
 bool Selected(const char* name) { return !g_options.filter || std::strstr(name, g_options.filter) != nullptr; }
 
 void PrintHeader() {
@@ -137,7 +122,7 @@ void Compare(const Case& c, const Side& ours, const Side& floor) {
     const bool met = r.median <= c.goal;
     ++g_goals;
     if (!met) ++g_missed;
-    std::snprintf(goalText, sizeof(goalText), "<=%.2gx %s", c.goal, met ? "ok" : "MISSED");
+    std::snprintf(goalText, sizeof(goalText), "<=%.3gx %s", c.goal, met ? "ok" : "MISSED");
   }
   const double perCallAllocations = calls ? static_cast<double>(allocations) / static_cast<double>(calls) : 0;
   const double perCallDecodes = calls ? static_cast<double>(decodes) / static_cast<double>(calls) : 0;

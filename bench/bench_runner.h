@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include "ticks.h"
+
 namespace bench {
 
 struct Options {
@@ -21,8 +23,6 @@ struct Options {
 
 const Options& CurrentOptions();
 void SetOptions(const Options& options);
-long long Ticks();
-double TicksPerSecond();
 bool Selected(const char* name);
 
 // One side of a case: makes n calls and returns the ticks that count. A user

@@ -1,12 +1,16 @@
-// The question before a single action: from the click until the dialog,
-// picture and all, is painted and idle; against an empty dialog of the same
-// template header (styles, size, caption, font), without its controls.
+// The question before a single action: from the click on a button that
+// offers only Turn Off (IQelButton::OnClick, as the bar calls it) until the
+// dialog, picture and all, is painted and idle; against the same template
+// opened with a dialog procedure that does nothing, its controls and all.
 #include <windows.h>
 
+#include <new>
+
+#include "bench_host.h"
 #include "bench_runner.h"
 #include "cases.h"
+#include "core/shutdown_btn.h"
 #include "idle_owner.h"
-#include "power/ask_shutdown_dlg.h"
 #include "power/shutdown_action.h"
 #include "res/resource.h"
 #include "ui/plugin_module.h"
@@ -17,20 +21,26 @@ void RunConfirmationCases() {
   const char* name = "confirm/click-to-painted";
   if (!Selected(name)) return;
   IdleOwner owner;
-  const std::vector<DWORD> empty = EmptyCopyOfTemplate(IDD_CONFIRM);
+  BenchHost host(owner.window());
+  auto* button = new (std::nothrow) sombrel::CShutdownBtn();
+  if (!button) return Fail(name, "no button");
   auto open = [&] {
     owner.Arm();
     const long long start = Ticks();
     // Ended at idle as No: nothing is carried out.
-    sombrel::RunConfirmation(owner.window(), sombrel::PluginModule(), sombrel::kTurnOff | sombrel::kAskConfirmation);
+    button->OnClick(0, 0);
     return owner.idleAt() ? owner.idleAt() - start : 0;
   };
-  if (empty.empty() || open() <= 0) {
+  const HMODULE module = sombrel::PluginModule();
+  if (!SetUpButton(button, &host, sombrel::kTurnOff | sombrel::kAskConfirmation, nullptr) || open() <= 0 ||
+      OpenTemplateDialog(owner, module, IDD_CONFIRM) <= 0) {
     Fail(name, "the question did not open and go idle");
-    return;
+  } else {
+    Compare({name, "the question's template with its controls, nothing of ours", 1.05, 0, true}, SelfTimed(open),
+            SelfTimed([&] { return OpenTemplateDialog(owner, module, IDD_CONFIRM); }));
   }
-  Compare({name, "empty dialog, the question's template header", 1.5, 0, true}, SelfTimed(open),
-          SelfTimed([&] { return OpenEmptyDialog(owner, empty, SIZE{0, 0}); }));
+  button->SetHost(nullptr);
+  button->Release();
 }
 
 }  // namespace bench

@@ -159,14 +159,14 @@ void RunHugeCases() {
     return;
   }
   probe.Destroy();
-  const std::vector<DWORD> empty = EmptyCopyOfTemplate(IDD_PANEL);
+  const std::vector<DWORD> empty = EmptyCopyOfTemplate(sombrel::PluginModule(), IDD_PANEL);
   Compare({openName, "one decode of the background + an empty dialog of its size", 1.5, 3, true},
           Timed([&] { OpenAndClose(owner, skin.skinPath()); }), Timed([&] {
             sombrel::CImage background(sombrel::kImageFormatPng);
             background.Load(skin.background().c_str());
             g_sink += background.GetWidth();
             background.Destroy();
-            OpenEmptyDialog(owner, empty, skin.side());
+            OpenEmptyDialog(owner, sombrel::PluginModule(), empty, skin.side());
           }));
 
   if (!Selected(hoverName)) return;

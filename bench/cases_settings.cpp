@@ -1,12 +1,19 @@
-// The settings dialog: choosing a skin in the list until its preview is
-// painted. Choosing one not seen before is held against decoding that
+// The settings dialog: opened as the bar opens it (IQelButton::ExecCommand)
+// until it is painted and idle, against its template opened with a dialog
+// procedure that does nothing, its controls and all; and choosing a skin in
+// the list until its preview is painted. Choosing one not seen before is held against decoding that
 // skin's pictures plus one HALFTONE StretchBlt of the preview's size;
 // choosing one seen before against the StretchBlt alone, and decodes none.
 #include <windows.h>
 #include <shlwapi.h>
 
+#include <new>
 #include <string>
 #include <vector>
+
+#include "bench_host.h"
+#include "core/shutdown_btn.h"
+#include "power/shutdown_action.h"
 
 #include "bench_runner.h"
 #include "cases.h"
@@ -103,9 +110,38 @@ class PreviewBlit {
   HGDIOBJ old_ = nullptr;
 };
 
+void OpenCase() {
+  const char* name = "settings/open-to-painted";
+  if (!Selected(name)) return;
+  const HMODULE module = sombrel::PluginModule();
+  // The template's hot-key control is ours; the floor needs its class too.
+  sombrel::CQelHotKeyCtl::RegisterClassFor(module);
+  IdleOwner owner;
+  BenchHost host(owner.window());
+  auto* button = new (std::nothrow) sombrel::CShutdownBtn();
+  if (!button) return Fail(name, "no button");
+  // Ended at idle as Cancel: nothing is kept.
+  auto open = [&] {
+    owner.Arm();
+    const long long start = Ticks();
+    button->ExecCommand(qel::kCommandSettings);
+    return owner.idleAt() ? owner.idleAt() - start : 0;
+  };
+  if (!SetUpButton(button, &host, sombrel::kActionFlags, nullptr) || open() <= 0 ||
+      OpenTemplateDialog(owner, module, IDD_SETTINGS) <= 0) {
+    Fail(name, "the settings did not open and go idle");
+  } else {
+    Compare({name, "the settings' template with its controls, nothing of ours", 1.15, 0, true}, SelfTimed(open),
+            SelfTimed([&] { return OpenTemplateDialog(owner, module, IDD_SETTINGS); }));
+  }
+  button->SetHost(nullptr);
+  button->Release();
+}
+
 }  // namespace
 
 void RunSettingsCases() {
+  OpenCase();
   const char* firstName = "settings/choose-skin/not-seen";
   const char* againName = "settings/choose-skin/seen-before";
   if (!Selected(firstName) && !Selected(againName)) return;

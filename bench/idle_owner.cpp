@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "bench_runner.h"
-#include "ui/plugin_module.h"
+#include "ticks.h"
 
 namespace bench {
 namespace {
@@ -65,9 +64,8 @@ LRESULT CALLBACK IdleOwner::Proc(HWND window, UINT message, WPARAM wParam, LPARA
   return ::DefWindowProcA(window, message, wParam, lParam);
 }
 
-std::vector<DWORD> EmptyCopyOfTemplate(int id) {
+std::vector<DWORD> EmptyCopyOfTemplate(HMODULE module, int id) {
   std::vector<DWORD> copy;
-  HMODULE module = sombrel::PluginModule();
   HRSRC resource = ::FindResourceA(module, MAKEINTRESOURCEA(id), RT_DIALOG);
   HGLOBAL loaded = resource ? ::LoadResource(module, resource) : nullptr;
   const void* data = loaded ? ::LockResource(loaded) : nullptr;
@@ -84,12 +82,21 @@ std::vector<DWORD> EmptyCopyOfTemplate(int id) {
   return copy;
 }
 
-long long OpenEmptyDialog(IdleOwner& owner, const std::vector<DWORD>& dialogTemplate, SIZE size) {
+long long OpenEmptyDialog(IdleOwner& owner, HMODULE module, const std::vector<DWORD>& dialogTemplate, SIZE size) {
   owner.Arm();
   const long long start = Ticks();
-  ::DialogBoxIndirectParamA(sombrel::PluginModule(), reinterpret_cast<LPCDLGTEMPLATEA>(dialogTemplate.data()),
-                            owner.window(), EmptyProc, reinterpret_cast<LPARAM>(&size));
+  ::DialogBoxIndirectParamA(module, reinterpret_cast<LPCDLGTEMPLATEA>(dialogTemplate.data()), owner.window(),
+                            EmptyProc, reinterpret_cast<LPARAM>(&size));
   return owner.idleAt() ? owner.idleAt() - start : 0;
+}
+
+long long OpenTemplateDialog(IdleOwner& owner, HMODULE module, int id) {
+  SIZE own{0, 0};
+  owner.Arm();
+  const long long start = Ticks();
+  const INT_PTR result =
+      ::DialogBoxParamA(module, MAKEINTRESOURCEA(id), owner.window(), EmptyProc, reinterpret_cast<LPARAM>(&own));
+  return result != -1 && owner.idleAt() ? owner.idleAt() - start : 0;
 }
 
 }  // namespace bench

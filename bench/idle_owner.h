@@ -32,13 +32,19 @@ class IdleOwner {
   bool armed_ = false;
 };
 
-// The dialog template `id` of the plug-in's module without its controls: the
-// floor of a dialog, of the same styles, size and font. Empty if missing.
-std::vector<DWORD> EmptyCopyOfTemplate(int id);
+// The dialog template `id` of `module` without its controls: the floor of a
+// dialog, of the same styles, size and font. Empty if missing.
+std::vector<DWORD> EmptyCopyOfTemplate(HMODULE module, int id);
 
 // Opens such a template modally, owned by owner, sized to `size` and centred
 // as the panel centres itself (size 0: the template's own); returns the
 // ticks until it went idle.
-long long OpenEmptyDialog(IdleOwner& owner, const std::vector<DWORD>& dialogTemplate, SIZE size);
+long long OpenEmptyDialog(IdleOwner& owner, HMODULE module, const std::vector<DWORD>& dialogTemplate, SIZE size);
+
+// Opens the template `id` of `module` as it is, controls and all, with a
+// dialog procedure that does nothing: the floor of a dialog whose controls
+// are the system's. Returns the ticks until it went idle; 0 if it did not
+// open.
+long long OpenTemplateDialog(IdleOwner& owner, HMODULE module, int id);
 
 }  // namespace bench
