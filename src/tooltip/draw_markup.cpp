@@ -39,7 +39,9 @@ HFONT MarkupScratch::Font(const LOGFONTA& font, HFONT inUse) {
 
 HDC MarkupScratch::MeasuringDcFor(HDC dc) {
   // Mapping, transform and character spacing change extents; a printer or
-  // a metafile measures fonts of its own.
+  // a metafile measures fonts of its own. (Justification set with
+  // SetTextJustification cannot be read back; the layout draws each piece
+  // with TextOutA, which a justified DC would stretch anyway.)
   if (::GetDeviceCaps(dc, TECHNOLOGY) != DT_RASDISPLAY || ::GetMapMode(dc) != MM_TEXT ||
       ::GetGraphicsMode(dc) != GM_COMPATIBLE || ::GetTextCharacterExtra(dc) != 0) {
     return dc;
@@ -60,6 +62,20 @@ void MarkupScratch::SelectForMeasuring(HFONT font) {
 SIZE DrawMarkup(MarkupContext& context, HDC dc, const RECT& rect, const CCountedString& text,
                 bool measure) {
   if (measure) {
+    // A tip's tables are a few lines long: each gets room for a good many at
+    // its first use, in one allocation rather than doubling from one.
+    constexpr int kLines = 16;
+    context.lineWidths.Reserve(kLines);
+    context.lineHeights.Reserve(kLines);
+    context.linePercents.Reserve(kLines);
+    context.tabStops.Reserve(kLines);
+    context.scratch.percents.Reserve(kLines + 1);
+    context.scratch.placements.Reserve(3 * kLines);
+    // So do the item read and the piece placed, for pieces of a few lines.
+    constexpr int kPieceRoom = 256;
+    for (CCountedString* piece : {&context.scratch.item.text, &context.scratch.piece}) {
+      if (piece->capacity() < kPieceRoom && piece->GetBuffer(kPieceRoom)) piece->ReleaseBuffer(0);
+    }
     context.lineWidths.Clear();
     context.lineHeights.Clear();
     context.linePercents.Clear();

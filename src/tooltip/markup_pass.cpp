@@ -80,7 +80,14 @@ void CMarkupPass::PlaceAll(const CCountedString& text) {
     scratch.measuredFont = c_.baseFont;
     scratch.measuredWidth = c_.maxTextWidth;
     scratch.measuredBaseHeight = baseHeight_;
-    scratch.replayable = scratch.measuredText.AssignText(text.c_str(), text.length());
+    // A text of the caller's own is shared; the scratch's copy is copied, as
+    // the next text is written over it.
+    if (&text == &scratch.text) {
+      scratch.replayable = scratch.measuredText.AssignText(text.c_str(), text.length());
+    } else {
+      scratch.measuredText = text;
+      scratch.replayable = scratch.measuredText.length() == text.length();
+    }
   } else {
     const CCountedString& measured = scratch.measuredText;
     replaying_ = scratch.replayable && measured.length() == text.length() &&

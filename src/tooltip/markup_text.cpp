@@ -18,9 +18,13 @@ WORD CharacterType(const char* p, int bytes) {
   return type;
 }
 
-// The scratch extents hold at least `count` entries, kept for later passes.
+// The scratch extents hold at least `count` entries, kept for later passes;
+// the first have room for a few lines' pieces, so that a tip's growing
+// pieces do not each make them anew.
 bool EnsureExtents(MarkupScratch& scratch, int count) {
   if (scratch.extentCapacity >= count) return true;
+  constexpr int kFirstRoom = 256;
+  if (count < kFirstRoom) count = kFirstRoom;
   std::unique_ptr<int[]> grown(new (std::nothrow) int[static_cast<size_t>(count)]);
   if (!grown) return false;
   scratch.extents = std::move(grown);

@@ -101,7 +101,7 @@ SIZE CRichToolTip::MeasureTip() {
   if (!memory || !bitmap) return SIZE{};
   SelectionScope selected(memory.get(), bitmap.get());
   const RECT rect{0, 0, placed.right - placed.left, placed.bottom - placed.top};
-  SIZE size = DrawMarkup(markup_, memory.get(), rect, current_.text.c_str(), true);
+  SIZE size = DrawMarkup(markup_, memory.get(), rect, current_.text, true);
   size.cx = Clamp(size.cx, 0, kMaxTipSize);
   size.cy = Clamp(size.cy, 0, kMaxTipSize);
   return size;
@@ -110,20 +110,24 @@ SIZE CRichToolTip::MeasureTip() {
 void CRichToolTip::ShowAt(POINT anchor, int width, int height) {
   if (!window()) return;
   const RECT place = PlaceTip(anchor, width, height);
-  // Two pixels more than the shape: the rounded body's region reaches one
-  // pixel past its rectangle.
-  ::SetWindowPos(window(), HWND_TOPMOST, place.left, place.top, width + 2, height + 2,
-                 SWP_NOCOPYBITS | SWP_SHOWWINDOW | SWP_NOACTIVATE);
   int bodyWidth = width, bodyHeight = height;
   const bool shadow = (current_.styles & kShadow) != 0;
   if (shadow) {
     bodyWidth -= ClampedMetric(kShadowX);
     bodyHeight -= ClampedMetric(kShadowY);
   }
-  shapeRegion_ = BuildShapeRegion(bodyWidth, bodyHeight, anchor);
+  // The window's top-left is the place's: the apex in its coordinates.
+  const POINT apex{anchor.x - place.left, anchor.y - place.top};
+  shapeRegion_ = BuildShapeRegion(bodyWidth, bodyHeight, apex);
   shadowRegion_.reset(::CreateRectRgn(0, 0, 0, 0));
   UniqueRegion windowRegion(::CreateRectRgn(0, 0, 0, 0));
-  if (!shapeRegion_ || !shadowRegion_ || !windowRegion) return;
+  // Two pixels more than the shape: the rounded body's region reaches one
+  // pixel past its rectangle.
+  auto show = [&] {
+    ::SetWindowPos(window(), HWND_TOPMOST, place.left, place.top, width + 2, height + 2,
+                   SWP_NOCOPYBITS | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  };
+  if (!shapeRegion_ || !shadowRegion_ || !windowRegion) return show();
   if (shadow) {
     ::CombineRgn(shadowRegion_.get(), shapeRegion_.get(), nullptr, RGN_COPY);
     ::OffsetRgn(shadowRegion_.get(), ClampedMetric(kShadowX), ClampedMetric(kShadowY));
@@ -131,8 +135,11 @@ void CRichToolTip::ShowAt(POINT anchor, int width, int height) {
   } else {
     ::CombineRgn(windowRegion.get(), shapeRegion_.get(), nullptr, RGN_COPY);
   }
-  // The window owns the region once it has taken it.
+  // The window owns the region once it has taken it. Shaped while it is
+  // hidden and then shown: one showing, never a frame of the bare rectangle
+  // (shaping a shown window costs as much again as showing it).
   if (::SetWindowRgn(window(), windowRegion.get(), FALSE)) windowRegion.release();
+  show();
 }
 
 RECT CRichToolTip::PlaceTip(POINT anchor, int width, int height) {
@@ -146,10 +153,8 @@ RECT CRichToolTip::PlaceTip(POINT anchor, int width, int height) {
   return r;
 }
 
-UniqueRegion CRichToolTip::BuildShapeRegion(int width, int height, POINT anchor) const {
+UniqueRegion CRichToolTip::BuildShapeRegion(int width, int height, POINT apex) const {
   RECT r{0, 0, width, height};
-  POINT apex = anchor;
-  ::MapWindowPoints(nullptr, window(), &apex, 1);
   const int anchorHeight = ClampedMetric(kAnchorHeight);
   int base;
   if (TipAbove(placement_)) {
@@ -261,7 +266,7 @@ void CRichToolTip::PaintContent(HDC dc, RECT r) {
   } else if (current_.styles & kTextCentred) {
     r.top = r.top + (r.bottom - textSize_.cy - r.top) / 2;
   }
-  DrawMarkup(markup_, dc, r, current_.text.c_str(), false);
+  DrawMarkup(markup_, dc, r, current_.text, false);
 }
 
 void CRichToolTip::PaintBackground(HDC dc, const RECT& r) const {

@@ -39,6 +39,20 @@ TEST(GrowArray, KeepsEveryEntryThroughGrowthAndDestroysEachOnce) {
     EXPECT_EQ(moved.count(), 100);
     EXPECT_EQ(Tracked::alive, 100);
 
+    // Room made ahead moves what is held once and keeps it; a smaller
+    // wish changes nothing, one past what can be counted is refused.
+    ASSERT_TRUE(moved.Reserve(1000));
+    EXPECT_EQ(moved.count(), 100);
+    EXPECT_EQ(Tracked::alive, 100);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(moved.Item(i)->text, std::to_string(i));
+    const Tracked* first = moved.Item(0);
+    EXPECT_TRUE(moved.Reserve(10));
+    for (int i = 100; i < 1000; ++i) ASSERT_TRUE(moved.Append(Tracked()));
+    EXPECT_EQ(moved.Item(0), first);  // no growth within the room reserved
+    EXPECT_FALSE(moved.Reserve(0x7FFFFFFF));
+    EXPECT_EQ(moved.count(), 1000);
+    EXPECT_EQ(Tracked::alive, 1000);
+
     moved.Clear();
     EXPECT_EQ(Tracked::alive, 0);
     EXPECT_TRUE(moved.Append(Tracked("again")));

@@ -170,7 +170,8 @@ class CRichToolTip : public BoundWindow<CRichToolTip> {
   SIZE MeasureTip();
   void ShowAt(POINT anchor, int width, int height);
   RECT PlaceTip(POINT anchor, int width, int height);
-  UniqueRegion BuildShapeRegion(int width, int height, POINT anchor) const;
+  // The body's shape with its anchor's apex at `apex` (window coordinates).
+  UniqueRegion BuildShapeRegion(int width, int height, POINT apex) const;
   void PaintTip();
   void PaintBackground(HDC dc, const RECT& rect) const;
   int ClampedMetric(int index) const;

@@ -65,6 +65,9 @@ class CGrowArray {
     *item = value;
     return true;
   }
+  // Room for `capacity` items in one allocation (a table whose usual size is
+  // known grows once instead of doubling from one); false if it cannot be had.
+  bool Reserve(int capacity) { return capacity <= capacity_ || GrowTo(capacity); }
   // Keeps the capacity, so a table refilled by every pass settles its size.
   void Clear() {
     for (int i = 0; i < count_; ++i) data_[i].~T();
@@ -75,7 +78,11 @@ class CGrowArray {
   bool Grow() {
     const int limit = std::numeric_limits<int>::max() / static_cast<int>(sizeof(T));
     if (capacity_ >= limit) return false;
-    const int wanted = capacity_ == 0 ? 1 : (capacity_ > limit / 2 ? limit : capacity_ * 2);
+    return GrowTo(capacity_ == 0 ? 1 : (capacity_ > limit / 2 ? limit : capacity_ * 2));
+  }
+  bool GrowTo(int wanted) {
+    const int limit = std::numeric_limits<int>::max() / static_cast<int>(sizeof(T));
+    if (wanted <= capacity_ || wanted > limit) return false;
     T* fresh = static_cast<T*>(::operator new(sizeof(T) * static_cast<size_t>(wanted), std::nothrow));
     if (!fresh) return false;
     for (int i = 0; i < count_; ++i) {
