@@ -62,6 +62,8 @@ long long BatchFor(const Side& side, bool single) {
 }  // namespace
 
 volatile long long g_sink = 0;
+long long g_ownAllocations = 0;
+long long g_ownDecodes = 0;
 
 const Options& CurrentOptions() { return g_options; }
 void SetOptions(const Options& options) { g_options = options; }
@@ -93,11 +95,11 @@ void Compare(const Case& c, const Side& ours, const Side& floor) {
   for (int round = 0; round < rounds; ++round) {
     double o = 0, f = 0;
     auto runOurs = [&] {
-      const long long allocationsBefore = AllocationCount();
-      const long decodesBefore = sombrel::DecodedImageCount();
+      const long long allocationsBefore = c.ownCounts ? g_ownAllocations : AllocationCount();
+      const long long decodesBefore = c.ownCounts ? g_ownDecodes : sombrel::DecodedImageCount();
       o = SecondsOf(ours(oursBatch)) * 1e9 / static_cast<double>(oursBatch);
-      allocations += AllocationCount() - allocationsBefore;
-      decodes += sombrel::DecodedImageCount() - decodesBefore;
+      allocations += (c.ownCounts ? g_ownAllocations : AllocationCount()) - allocationsBefore;
+      decodes += (c.ownCounts ? g_ownDecodes : sombrel::DecodedImageCount()) - decodesBefore;
       calls += oursBatch;
     };
     auto runFloor = [&] { f = SecondsOf(floor(floorBatch)) * 1e9 / static_cast<double>(floorBatch); };

@@ -54,7 +54,14 @@ struct Case {
   double goal = 0;       // largest ratio allowed; 0: none
   int rounds = 0;        // 0: the options' rounds
   bool singleCalls = false;  // one call per sample (slow user paths)
+  // Ours counts the allocations and decodes of the part it times itself,
+  // into g_ownAllocations and g_ownDecodes (a sample that sets up more than
+  // it times).
+  bool ownCounts = false;
 };
+
+extern long long g_ownAllocations;
+extern long long g_ownDecodes;
 
 void Compare(const Case& c, const Side& ours, const Side& floor);
 // A case whose setup failed: measuring it would time a no-op.

@@ -11,6 +11,7 @@ void RunHugeCases();
 void RunSettingsCases();
 void RunConfirmationCases();
 void RunTooltipCases();
+void RunFirstTipCases();
 void RunStringCases();
 
 }  // namespace bench

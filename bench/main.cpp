@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
   bench::RunSettingsCases();
   bench::RunConfirmationCases();
   bench::RunTooltipCases();
+  bench::RunFirstTipCases();
   bench::RunStringCases();
   bench::RunPowerCases();
   bench::PrintSummary();

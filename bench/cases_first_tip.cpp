@@ -1,0 +1,111 @@
+// The first tip of a new panel: in a panel just opened by a click, the
+// cursor has come to rest on Turn Off (which makes the tip's window and
+// starts its delay) and the delay's timer fires; timed from then until the
+// tip is measured, shown and painted, which is what the user waits for.
+// Floor: a topmost popup of the tip's size and place, made beforehand as the
+// tip's window is, shown and painted. Each sample opens a new panel for
+// either side, so both run beside an open panel; neither times the opening.
+#include <windows.h>
+
+#include <new>
+
+#include "alloc_counter.h"
+#include "bench_host.h"
+#include "bench_runner.h"
+#include "cases.h"
+#include "core/shutdown_btn.h"
+#include "idle_owner.h"
+#include "imaging/wic_decoder.h"
+#include "power/shutdown_action.h"
+#include "tooltip/rich_tooltip.h"
+
+namespace bench {
+namespace {
+
+constexpr char kTipClass[] = "QEL_RICHTOOLTIP";
+constexpr char kPopupClass[] = "SombrelBenchPopup";
+
+LRESULT CALLBACK PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return ::DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The Turn Off tip, opened: the ticks from its timer until it is painted,
+// and its window's place; 0 if it did not open.
+long long OpenTip(HWND panel, RECT* placed) {
+  HWND button = ::GetDlgItem(panel, static_cast<int>(sombrel::kTurnOff));
+  RECT client{};
+  if (!button || !::GetClientRect(button, &client)) return 0;
+  POINT centre{client.right / 2, client.bottom / 2};
+  POINT screen = centre;
+  ::ClientToScreen(button, &screen);
+  // The tip opens only where the cursor still is when the delay ends.
+  ::SetCursorPos(screen.x, screen.y);
+  ::SendMessageA(button, WM_MOUSEMOVE, 0, MAKELPARAM(centre.x, centre.y));
+  HWND tip = ::FindWindowA(kTipClass, nullptr);
+  long long ticks = 0;
+  if (tip) {
+    const long long allocations = AllocationCount();
+    const long decodes = sombrel::DecodedImageCount();
+    const long long start = Ticks();
+    // What the delay's timer does when it fires.
+    ::SendMessageA(tip, WM_TIMER, sombrel::CRichToolTip::kInitialTimer, 0);
+    ::UpdateWindow(tip);
+    ticks = Ticks() - start;
+    g_ownAllocations += AllocationCount() - allocations;
+    g_ownDecodes += sombrel::DecodedImageCount() - decodes;
+  }
+  ::SetCursorPos(0, 0);
+  if (!tip || !::IsWindowVisible(tip) || !::GetWindowRect(tip, placed)) return 0;
+  return ticks;
+}
+
+long long OpenPopup(const RECT& place) {
+  HWND popup = ::CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kPopupClass, "", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                 nullptr, ::GetModuleHandleA(nullptr), nullptr);
+  if (!popup) return 0;
+  const long long start = Ticks();
+  ::SetWindowPos(popup, HWND_TOPMOST, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  ::UpdateWindow(popup);
+  const long long ticks = Ticks() - start;
+  ::DestroyWindow(popup);
+  return ticks;
+}
+
+}  // namespace
+
+void RunFirstTipCases() {
+  const char* name = "tooltip/first-tip/cold";
+  if (!Selected(name)) return;
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = PopupProc;
+  wc.hInstance = ::GetModuleHandleA(nullptr);
+  wc.hbrBackground = ::GetSysColorBrush(COLOR_INFOBK);
+  wc.lpszClassName = kPopupClass;
+  ::RegisterClassA(&wc);
+
+  IdleOwner owner;
+  BenchHost host(owner.window());
+  auto* button = new (std::nothrow) sombrel::CShutdownBtn();
+  if (!button) return Fail(name, "no button");
+  RECT place{};
+  // One new panel per sample; `inPanel` runs in it and returns what it timed.
+  auto inNewPanel = [&](auto inPanel) {
+    long long ticks = 0;
+    owner.Arm([&](HWND panel) { ticks = inPanel(panel); });
+    button->OnClick(0, 0);
+    return ticks;
+  };
+  if (!SetUpButton(button, &host, sombrel::kActionFlags, nullptr) ||
+      inNewPanel([&](HWND panel) { return OpenTip(panel, &place); }) <= 0) {
+    Fail(name, "the Turn Off tip did not open");
+  } else {
+    Compare({name, "a topmost popup of its size, shown and painted", 1.2, 0, true, true},
+            SelfTimed([&] { return inNewPanel([&](HWND panel) { return OpenTip(panel, &place); }); }),
+            SelfTimed([&] { return inNewPanel([&](HWND) { return OpenPopup(place); }); }));
+  }
+  button->SetHost(nullptr);
+  button->Release();
+}
+
+}  // namespace bench
