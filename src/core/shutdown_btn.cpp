@@ -4,6 +4,7 @@
 #include <objbase.h>
 
 #include <cstring>
+#include <new>
 
 #include "core/module_state.h"
 #include "panel/run_panel.h"
@@ -119,6 +120,8 @@ void ShowHotKeyNotBound(HWND owner, HMODULE strings, WORD hotKey) {
 CShutdownBtn::CShutdownBtn() : resourceModule_(PluginModule()) { ObjectCreated(); }
 
 CShutdownBtn::~CShutdownBtn() {
+  // A released button does nothing later: its countdown goes, unfired.
+  countdown_.reset();
   ReleaseIcons();
   if (host_) host_->SetButtonHotKey(qel::kHotKeyButton, 0, 0);
   ReleaseResourceModule();
@@ -276,8 +279,17 @@ HRESULT CShutdownBtn::OnClick(UINT_PTR, UINT_PTR) {
   // The host may release the button while a dialog runs; it stays alive
   // until the click is over.
   SelfReference alive(this);
+  // One countdown per button: a click while it runs shows it instead.
+  if (countdown_ && countdown_->ShowFromBar()) return S_OK;
+  // One whose window went with the host's is over.
+  countdown_.reset();
   busy_ = true;
+  ChooseAndCarryOut(true);
+  busy_ = false;
+  return S_OK;
+}
 
+void CShutdownBtn::ChooseAndCarryOut(bool fromHost) {
   // Read for each click: a policy refresh may have changed it since the last.
   const ActionPolicy policy = ReadActionPolicy();
   // Bits no action stands for (a damaged or newer stream) are not part of
@@ -292,6 +304,7 @@ HRESULT CShutdownBtn::OnClick(UINT_PTR, UINT_PTR) {
   // Asked for each click: hibernation can be switched on and off meanwhile.
   const DWORD available = AvailableActions();
   ActionChoice choice;
+  ULONGLONG later = 0;
   bool haveChoice = false;
   if (own && !offered) {
     // Every action the user offered is turned off: say who decided, rather
@@ -301,11 +314,12 @@ HRESULT CShutdownBtn::OnClick(UINT_PTR, UINT_PTR) {
     if (offered & available) {
       const DWORD panelSet = (actions_ & ~kActionFlags) | offered;
       // The panel reads Shift as the action is chosen there.
-      haveChoice =
-          RunPanel(OwnerWindow(), resourceModule_, panelSet, skinPath_, &choice, available, policy.allowed);
+      haveChoice = RunPanel(OwnerWindow(), resourceModule_, panelSet, skinPath_, &choice, available, policy.allowed,
+                            &later);
       // Where the administrator wants every action confirmed, the panel's
-      // choice is asked about too; Cancel and an action that cannot happen
-      // are not.
+      // choice is asked about too, one for later as well (the user's own
+      // option is not: the countdown is the chance to say no); Cancel and an
+      // action that cannot happen are not.
       const DWORD picked = choice.action;
       if (haveChoice && policy.alwaysConfirm && (picked & kActionFlags & available) && policy.Allows(picked)) {
         bool shiftWithYes = false;
@@ -318,8 +332,10 @@ HRESULT CShutdownBtn::OnClick(UINT_PTR, UINT_PTR) {
       ShowActionFailure(OwnerWindow(), resourceModule_, FirstToAskAbout(offered), ERROR_NOT_SUPPORTED);
     }
   } else if (count == 1) {
-    // The click on the bar chooses; read before any question opens.
-    choice = ActionChoice{offered, ShiftFromHost(policy.HotKeyFor(hotKey_))};
+    // The click on the bar chooses; read before any question opens. A
+    // "Change..." of the countdown is a click in the plug-in's own window.
+    choice = ActionChoice{offered, fromHost ? ShiftFromHost(policy.HotKeyFor(hotKey_))
+                                            : ShiftHeld(KeyStateOf::kThisMessage)};
     // No question about an action that cannot happen: the click goes
     // straight to the message that says so.
     bool shiftWithYes = false;
@@ -328,22 +344,61 @@ HRESULT CShutdownBtn::OnClick(UINT_PTR, UINT_PTR) {
     // Shift held for the click or for the Yes: either asked for it.
     choice.shiftHeld = choice.shiftHeld || shiftWithYes;
   }
-
-  if (haveChoice) {
-    const DWORD chosen = choice.action;
-    // The host saves the choice before the session may end.
-    if (chosen != lastAction_) {
-      lastAction_ = chosen;
-      if (host_) host_->NotifyChanged();
-    }
-    // A letter in the panel chooses an action it left out, too. ExecuteAction
-    // asks the policy once more: it may have changed while a dialog was open.
-    const bool refused = (chosen & kActionFlags) && !(chosen & available);
-    const DWORD error = refused ? static_cast<DWORD>(ERROR_NOT_SUPPORTED) : ExecuteAction(choice);
-    if (error != ERROR_SUCCESS) ShowActionFailure(OwnerWindow(), resourceModule_, chosen, error);
+  if (!haveChoice) return;
+  // Chosen for later: counted down to, and carried out then.
+  if (later) {
+    StartCountdown(choice.action, later);
+    return;
   }
+  // Chosen now (also after "Change..."): nothing is left waiting.
+  countdown_.reset();
+  CarryOut(choice, available);
+}
+
+void CShutdownBtn::CarryOut(const ActionChoice& choice, DWORD available) {
+  const DWORD chosen = choice.action;
+  // The host saves the choice before the session may end.
+  if (chosen != lastAction_) {
+    lastAction_ = chosen;
+    if (host_) host_->NotifyChanged();
+  }
+  // A letter in the panel chooses an action it left out, too. ExecuteAction
+  // asks the policy once more: it may have changed while a dialog was open,
+  // or while a countdown ran.
+  const bool refused = (chosen & kActionFlags) && !(chosen & available);
+  const DWORD error = refused ? static_cast<DWORD>(ERROR_NOT_SUPPORTED) : ExecuteAction(choice);
+  if (error != ERROR_SUCCESS) ShowActionFailure(OwnerWindow(), resourceModule_, chosen, error);
+}
+
+void CShutdownBtn::StartCountdown(DWORD action, ULONGLONG deadline) {
+  countdown_.reset();
+  std::unique_ptr<CCountdownWindow> countdown(new (std::nothrow) CCountdownWindow(this, resourceModule_));
+  // Without its window nothing is counted down, and nothing done later.
+  if (countdown && countdown->Start(OwnerWindow(), action, deadline)) countdown_ = std::move(countdown);
+}
+
+bool CShutdownBtn::CountdownDue(DWORD action) {
+  // A dialog of the button is open (the panel of "Change...", the
+  // settings): the countdown waits for it.
+  if (busy_) return false;
+  SelfReference alive(this);
+  countdown_.reset();
+  busy_ = true;
+  // The plain action: no Shift was held when it was chosen for later. What
+  // the machine can do is asked now, when it happens.
+  CarryOut(ActionChoice{action, false}, AvailableActions());
   busy_ = false;
-  return S_OK;
+  return true;
+}
+
+void CShutdownBtn::CountdownCancelled() { countdown_.reset(); }
+
+void CShutdownBtn::CountdownChange() {
+  if (busy_) return;
+  SelfReference alive(this);
+  busy_ = true;
+  ChooseAndCarryOut(false);
+  busy_ = false;
 }
 
 HRESULT CShutdownBtn::SetTitle(const char* title) {
@@ -362,6 +417,8 @@ HRESULT CShutdownBtn::SetResourceModule(UINT_PTR, HMODULE module) {
   // registrations for modules long gone.
   if (resourceModule_ != chosen) ReleaseResourceModule();
   resourceModule_ = chosen;
+  // The module the countdown's texts came from may be freed after this.
+  if (countdown_) countdown_->SetStrings(chosen);
   // The settings template holds the hot-key control, and a dialog finds a
   // control's class only for the instance it is created with.
   CQelHotKeyCtl::RegisterClassFor(chosen);

@@ -39,6 +39,18 @@ void BuildPanelTip(HMODULE stringModule, const ActionRow& row, char letter, char
   if (row.shiftTipId && ::LoadStringA(stringModule, row.shiftTipId, line, sizeof(line)) > 0) {
     AppendTipLine(tip, size, line);
   }
+  // Every action can be had later, from the button's right click. Plain
+  // text: a '<' of a translation is the markup's "<<".
+  if ((row.flag & kActionFlags) && ::LoadStringA(stringModule, IDS_LATER_TIP, line, sizeof(line)) > 0) {
+    char escaped[2 * sizeof(line)];
+    size_t length = 0;
+    for (const char* c = line; *c && length + 2 < sizeof(escaped); ++c) {
+      if (*c == '<') escaped[length++] = '<';
+      escaped[length++] = *c;
+    }
+    escaped[length] = '\0';
+    AppendTipLine(tip, size, escaped);
+  }
 }
 
 }  // namespace sombrel

@@ -73,11 +73,30 @@ LRESULT CPngButton::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       // Escape into IDCANCEL, and leaves Space and letters to the button.
       return DLGC_BUTTON;
     case WM_KEYDOWN:
-      if (OnKeyDown(wParam, lParam)) return 0;
+    case WM_SYSKEYDOWN:
+      // The context-menu key and Shift+F10 open the button's menu, once:
+      // the key's release (which the system's default would also turn into
+      // a menu) is kept from the default processing too.
+      if (IsMenuKey(wParam)) {
+        OpenMenu(-1);
+        return 0;
+      }
+      if (message == WM_KEYDOWN && OnKeyDown(wParam, lParam)) return 0;
       break;
     case WM_KEYUP:
-      if (OnKeyUp(wParam, lParam)) return 0;
+    case WM_SYSKEYUP:
+      if (IsMenuKey(wParam)) return 0;
+      if (message == WM_KEYUP && OnKeyUp(wParam, lParam)) return 0;
       break;
+    case WM_RBUTTONUP: {
+      POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ::ClientToScreen(window, &point);
+      OpenMenu(MAKELPARAM(point.x, point.y));
+      return 0;
+    }
+    case WM_CONTEXTMENU:
+      OpenMenu(lParam);
+      return 0;
     case WM_CHAR:
       OnChar(wParam);
       break;
@@ -300,6 +319,15 @@ void CALLBACK CPngButton::HoverTimerProc(HWND window, UINT, UINT_PTR id, DWORD) 
   if (stillOver) return;
   ::KillTimer(window, id);
   ::PostMessageA(window, WM_MOUSELEAVE, 0, 0);
+}
+
+bool CPngButton::IsMenuKey(WPARAM key) {
+  return key == VK_APPS || (key == VK_F10 && (::GetKeyState(VK_SHIFT) & 0x8000));
+}
+
+// The panel decides what the menu holds; the button only says where.
+void CPngButton::OpenMenu(LPARAM at) {
+  ::SendMessageA(::GetParent(window()), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window()), at);
 }
 
 void CPngButton::SetState(int state) {

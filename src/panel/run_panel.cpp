@@ -6,7 +6,7 @@
 namespace sombrel {
 
 bool RunPanel(HWND owner, HMODULE resourceModule, DWORD actions, const char* skinPath, ActionChoice* chosen,
-              DWORD available, DWORD permitted) {
+              DWORD available, DWORD permitted, ULONGLONG* later) {
   CSelShutdownDlg panel;
   panel.SetAvailableActions(available);
   panel.SetPermittedActions(permitted);
@@ -17,7 +17,9 @@ bool RunPanel(HWND owner, HMODULE resourceModule, DWORD actions, const char* ski
   // each monitor's and the panel opens on another; it then loads again.
   // A file skin's pictures decode while the panel's window is made.
   panel.skin().StartLoading(skinPath && skinPath[0] ? skinPath : nullptr, WindowDpi(owner));
+  if (later) *later = 0;
   if (panel.DoModal(owner, resourceModule) != IDOK) return false;
+  if (later) *later = panel.laterDeadline();
   // Taken whatever it holds: Enter on the Cancel button gives Cancel itself.
   if (chosen) *chosen = ActionChoice{panel.actions(), panel.shiftHeld()};
   return true;

@@ -1,14 +1,17 @@
 #include "panel/sel_shutdown_dlg.h"
 
 #include <commctrl.h>
+#include <windowsx.h>
 
 #include <memory>
 #include <new>
 
+#include "panel/later_menu.h"
 #include "panel/panel_keys.h"
 #include "panel/panel_tip.h"
 #include "panel/png_button.h"
 #include "power/action_choice.h"
+#include "power/later_clock.h"
 #include "power/shutdown_action.h"
 #include "res/resource.h"
 #include "tooltip/markup_plain_text.h"
@@ -83,6 +86,7 @@ void CSelShutdownDlg::OnInitDialog() {
   // Left out before the layout, so the built-in skin lays out (and labels)
   // only what remains.
   actions_ &= (available_ & permitted_) | ~kActionFlags;
+  laterDeadline_ = 0;
   keys_ = CPanelKeys(stringModule_);
   SIZE size{};
   {
@@ -205,6 +209,9 @@ LRESULT CSelShutdownDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, i
     case WM_PRINTCLIENT:
       PaintContent(reinterpret_cast<HDC>(wParam));
       break;
+    case WM_CONTEXTMENU:
+      OfferLater(reinterpret_cast<HWND>(wParam), lParam);
+      break;
     case WM_NEXTDLGCTL:
       // Tab or an arrow moves the focus: from now on it is shown.
       ShowFocusCues();
@@ -259,6 +266,37 @@ int CSelShutdownDlg::OnOK() {
   actions_ = static_cast<DWORD>(id);
   shiftHeld_ = ShiftHeld(KeyStateOf::kThisMessage);
   return 1;
+}
+
+void CSelShutdownDlg::OfferLater(HWND from, LPARAM at) {
+  const CPngButton* button = CPngButton::FromWindow(from);
+  if (!button || ::GetParent(from) != window()) return;
+  const DWORD action = button->action();
+  // Cancel has nothing to do later.
+  if (!(action & kActionFlags)) return;
+  const bool byKey = at == -1 || (GET_X_LPARAM(at) == -1 && GET_Y_LPARAM(at) == -1);
+  POINT point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+  if (byKey) {
+    // Below the button, as a key opens a menu for what has the focus.
+    RECT place{};
+    ::GetWindowRect(from, &place);
+    point = POINT{place.left, place.bottom};
+  }
+  const UINT command = RunLaterMenu(window(), stringModule_, point, byKey);
+  if (!command) return;
+  // The window went while the menu was open (the host closing).
+  if (!::IsWindow(window())) return;
+  ULONGLONG deadline = 0;
+  if (command == IDM_LATER_AT_TIME) {
+    // Cancelled: back to the panel, which is still open.
+    if (!AskTimeOfDay(window(), resourceModule(), action, &deadline)) return;
+  } else if (const ULONGLONG minutes = MinutesOf(command)) {
+    deadline = CurrentLaterClock().wallTime() + minutes * kMillisecondsPerMinute;
+  } else if (command != IDM_LATER_NOW) {
+    return;
+  }
+  laterDeadline_ = deadline;
+  Choose(action);
 }
 
 void CSelShutdownDlg::Choose(DWORD action) {

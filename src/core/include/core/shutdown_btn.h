@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "imaging/image.h"
+#include "power/action_choice.h"
+#include "power/countdown_window.h"
 #include "qel/qel_button.h"
 #include "ui/handle.h"
 
@@ -11,7 +13,7 @@ namespace sombrel {
 
 // The button that the host creates and drives: its settings, its saved
 // stream and its answers to the host's queries.
-class CShutdownBtn : public qel::IQelButton {
+class CShutdownBtn : public qel::IQelButton, private ICountdownOwner {
  public:
   // Size of the saved stream: version, actions, last action, two 260-byte
   // texts, hot key.
@@ -64,6 +66,8 @@ class CShutdownBtn : public qel::IQelButton {
   DWORD cookie() const { return cookie_; }
   qel::IQelButtonHost* host() const { return host_; }
   bool busy() const { return busy_; }
+  // The action waiting for its time, or null.
+  const CCountdownWindow* countdown() const { return countdown_.get(); }
 
   // The button's picture: a PNG file, an icon from a file, or the built-in icon.
   bool LoadPngIcon();
@@ -89,6 +93,22 @@ class CShutdownBtn : public qel::IQelButton {
   bool RunSettings();
   // Binds the hot key in force through the host (when there is one).
   void BindHotKey();
+  // The click once no countdown is in the way, and "Change..." of one: the
+  // panel, the question or the one action; then the choice carried out or,
+  // chosen for later, counted down to.
+  // fromHost: a click the host reported (Shift is read from the keyboard),
+  // else a click in the countdown's window.
+  void ChooseAndCarryOut(bool fromHost);
+  // The one way a choice is carried out, now or when its countdown ends:
+  // a new choice stored and the host told first, then the action, and a
+  // refusal shown. available: what the machine can do (AvailableActions).
+  void CarryOut(const ActionChoice& choice, DWORD available);
+  // Replaces any countdown by one to deadline (a wall-clock time).
+  void StartCountdown(DWORD action, ULONGLONG deadline);
+  // ICountdownOwner
+  bool CountdownDue(DWORD action) override;
+  void CountdownCancelled() override;
+  void CountdownChange() override;
   void ReleaseIcons();
   // The window classes registered for the resource module go with it.
   void ReleaseResourceModule();
@@ -113,6 +133,7 @@ class CShutdownBtn : public qel::IQelButton {
   UniqueIcon largeIcon_;
   bool busy_ = false;
   std::unique_ptr<CImage> png_;
+  std::unique_ptr<CCountdownWindow> countdown_;
   ULONG refs_ = 1;
 };
 

@@ -1,6 +1,7 @@
 // The shutdown panel's image push button: a child window painted with a row
 // of its skin's button strip, reporting a click to its parent as WM_COMMAND
-// with the id action + 100.
+// with the id action + 100, and a right click (or the context-menu key) as
+// WM_CONTEXTMENU.
 #pragma once
 #include <windows.h>
 
@@ -97,6 +98,9 @@ class CPngButton : public BoundWindow<CPngButton> {
 
   void SetState(int state);
   void Notify();
+  static bool IsMenuKey(WPARAM key);
+  // Sends the parent WM_CONTEXTMENU from the button, at a screen point or -1.
+  void OpenMenu(LPARAM at);
   // A look over the panel's ground, composed on first use and kept; null
   // when it cannot be made.
   HDC Face(int look, HDC reference) const;

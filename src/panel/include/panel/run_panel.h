@@ -14,7 +14,10 @@ namespace sombrel {
 // caller for this opening); the panel leaves the others out.
 // permitted: the actions the administrator's policy allows; the panel leaves
 // the others out and their letters choose nothing.
+// later: set to the wall-clock time (LaterClock) at which to carry the
+// chosen action out when the user chose it from a button's menu of delays,
+// else to 0: carry it out now.
 bool RunPanel(HWND owner, HMODULE resourceModule, DWORD actions, const char* skinPath, ActionChoice* chosen,
-              DWORD available = kActionFlags, DWORD permitted = kActionFlags);
+              DWORD available = kActionFlags, DWORD permitted = kActionFlags, ULONGLONG* later = nullptr);
 
 }  // namespace sombrel

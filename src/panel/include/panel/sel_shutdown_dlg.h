@@ -41,6 +41,10 @@ class CSelShutdownDlg : public COstrelDialog {
   // layout, and their letters choose nothing.
   void SetPermittedActions(DWORD permitted) { permitted_ = permitted; }
   DWORD permittedActions() const { return permitted_; }
+  // After a run that ended with 1: when the action was chosen from a
+  // button's menu of delays, the wall-clock time (LaterClock) at which to
+  // carry it out; 0 for now.
+  ULONGLONG laterDeadline() const { return laterDeadline_; }
   // Loaded by the caller before the run.
   CSkin& skin() { return skin_; }
   const CSkin& skin() const { return skin_; }
@@ -61,6 +65,9 @@ class CSelShutdownDlg : public COstrelDialog {
 
  private:
   void Choose(DWORD action);
+  // A button's right click, Shift+F10 or context-menu key: its menu of
+  // delays. at: where the menu opens, or -1 for by the keyboard.
+  void OfferLater(HWND from, LPARAM at);
   void ShowFocusCues() const;
   // Name, description, key and default action for screen readers.
   void GiveVoice(CPngButton* button, const ActionRow& row, const char* tip) const;
@@ -78,6 +85,7 @@ class CSelShutdownDlg : public COstrelDialog {
   DWORD available_ = kActionFlags;
   DWORD permitted_ = kActionFlags;
   bool shiftHeld_ = false;
+  ULONGLONG laterDeadline_ = 0;
   // Null until the panel has tooltips.
   std::unique_ptr<CRichToolTip> toolTip_;
   CPanelGround ground_;

@@ -66,18 +66,19 @@ struct ActionRow {
   PowerCall call;     // how it is carried out
   UINT exitFlags;     // ExitWindowsEx's flags for the calls that use it: never EWX_FORCE, so that unsaved work can say no
   UINT shiftTipId;    // the tip's line that says what Shift does to it; 0: Shift changes nothing
+  UINT nowId;         // the countdown's button that does it at once ("Turn Off now"); 0: none
 };
 
 inline constexpr ActionRow kActionTable[] = {
-  // flag            skin key      label                  tooltip              question             key  check box            sheet panel file ask needs              failure               key string       call              exit flags                   Shift line
-  {kLogOff,          "LogOff",     IDS_LABEL_LOG_OFF,     IDS_TIP_LOG_OFF,     IDS_ASK_LOG_OFF,     'L', IDC_LOG_OFF,           0,  1,  1,  0, kNeedsNothing,     IDS_FAIL_LOG_OFF,     IDS_KEY_LOG_OFF,     kCallExitWindows, EWX_LOGOFF,                  0},
-  {kTurnOff,         "TurnOff",    IDS_LABEL_TURN_OFF,    IDS_TIP_TURN_OFF,    IDS_ASK_TURN_OFF,    'T', IDC_TURN_OFF,          3,  4,  0,  4, kNeedsNothing,     IDS_FAIL_TURN_OFF,    IDS_KEY_TURN_OFF,    kCallShutdown,    EWX_SHUTDOWN | EWX_POWEROFF, IDS_TIP_SHIFT_TURN_OFF},
-  {kRestart,         "Restart",    IDS_LABEL_RESTART,     IDS_TIP_RESTART,     IDS_ASK_RESTART,     'R', IDC_RESTART,           4,  5,  2,  3, kNeedsNothing,     IDS_FAIL_RESTART,     IDS_KEY_RESTART,     kCallRestart,     EWX_REBOOT,                  IDS_TIP_SHIFT_RESTART},
-  {kStandBy,         "StandBy",    IDS_LABEL_STAND_BY,    IDS_TIP_STAND_BY,    IDS_ASK_STAND_BY,    'S', IDC_STAND_BY,          1,  2,  3,  1, kNeedsSleep,       IDS_FAIL_STAND_BY,    IDS_KEY_STAND_BY,    kCallSleep,       0,                           0},
-  {kHibernate,       "Hibernate",  IDS_LABEL_HIBERNATE,   IDS_TIP_HIBERNATE,   IDS_ASK_HIBERNATE,   'H', IDC_HIBERNATE,         2,  3,  5,  2, kNeedsHibernation, IDS_FAIL_HIBERNATE,   IDS_KEY_HIBERNATE,   kCallHibernate,   0,                           0},
-  {kAskConfirmation, nullptr,      0,                     0,                   0,                   0,   IDC_ASK_CONFIRMATION, -1, -1, -1, -1, kNeedsNothing,     0,                    0,                   kNoCall,          0,                           0},
-  {kCancel,          "Cancel",     IDS_LABEL_CANCEL,      IDS_TIP_CANCEL,      0,                   0,   0,                    -1,  6,  6, -1, kNeedsNothing,     0,                    0,                   kNoCall,          0,                           0},
-  {kSwitchUser,      "SwitchUser", IDS_LABEL_SWITCH_USER, IDS_TIP_SWITCH_USER, IDS_ASK_SWITCH_USER, 'W', IDC_SWITCH_USER,       5,  0,  4,  5, kNeedsNothing,     IDS_FAIL_SWITCH_USER, IDS_KEY_SWITCH_USER, kCallLock,        0,                           0},
+  // flag            skin key      label                  tooltip              question             key  check box            sheet panel file ask needs              failure               key string       call              exit flags                   Shift line              now
+  {kLogOff,          "LogOff",     IDS_LABEL_LOG_OFF,     IDS_TIP_LOG_OFF,     IDS_ASK_LOG_OFF,     'L', IDC_LOG_OFF,           0,  1,  1,  0, kNeedsNothing,     IDS_FAIL_LOG_OFF,     IDS_KEY_LOG_OFF,     kCallExitWindows, EWX_LOGOFF, 0                     , IDS_NOW_LOG_OFF},
+  {kTurnOff,         "TurnOff",    IDS_LABEL_TURN_OFF,    IDS_TIP_TURN_OFF,    IDS_ASK_TURN_OFF,    'T', IDC_TURN_OFF,          3,  4,  0,  4, kNeedsNothing,     IDS_FAIL_TURN_OFF,    IDS_KEY_TURN_OFF,    kCallShutdown,    EWX_SHUTDOWN | EWX_POWEROFF, IDS_TIP_SHIFT_TURN_OFF, IDS_NOW_TURN_OFF},
+  {kRestart,         "Restart",    IDS_LABEL_RESTART,     IDS_TIP_RESTART,     IDS_ASK_RESTART,     'R', IDC_RESTART,           4,  5,  2,  3, kNeedsNothing,     IDS_FAIL_RESTART,     IDS_KEY_RESTART,     kCallRestart,     EWX_REBOOT, IDS_TIP_SHIFT_RESTART , IDS_NOW_RESTART},
+  {kStandBy,         "StandBy",    IDS_LABEL_STAND_BY,    IDS_TIP_STAND_BY,    IDS_ASK_STAND_BY,    'S', IDC_STAND_BY,          1,  2,  3,  1, kNeedsSleep,       IDS_FAIL_STAND_BY,    IDS_KEY_STAND_BY,    kCallSleep,       0, 0                     , IDS_NOW_STAND_BY},
+  {kHibernate,       "Hibernate",  IDS_LABEL_HIBERNATE,   IDS_TIP_HIBERNATE,   IDS_ASK_HIBERNATE,   'H', IDC_HIBERNATE,         2,  3,  5,  2, kNeedsHibernation, IDS_FAIL_HIBERNATE,   IDS_KEY_HIBERNATE,   kCallHibernate,   0, 0                     , IDS_NOW_HIBERNATE},
+  {kAskConfirmation, nullptr,      0,                     0,                   0,                   0,   IDC_ASK_CONFIRMATION, -1, -1, -1, -1, kNeedsNothing,     0,                    0,                   kNoCall,          0, 0                     , 0},
+  {kCancel,          "Cancel",     IDS_LABEL_CANCEL,      IDS_TIP_CANCEL,      0,                   0,   0,                    -1,  6,  6, -1, kNeedsNothing,     0,                    0,                   kNoCall,          0, 0                     , 0},
+  {kSwitchUser,      "SwitchUser", IDS_LABEL_SWITCH_USER, IDS_TIP_SWITCH_USER, IDS_ASK_SWITCH_USER, 'W', IDC_SWITCH_USER,       5,  0,  4,  5, kNeedsNothing,     IDS_FAIL_SWITCH_USER, IDS_KEY_SWITCH_USER, kCallLock,        0, 0                     , IDS_NOW_SWITCH_USER},
 };
 
 constexpr int kActionRowCount = static_cast<int>(sizeof(kActionTable) / sizeof(kActionTable[0]));
@@ -193,13 +194,13 @@ constexpr bool RowsAreComplete() {
     if (button != (row.panelOrder >= 0) || button != (row.skinFileOrder >= 0)) return false;
     const bool action = row.questionId != 0;
     if (action && !(button && row.labelId && row.tipId && row.letter && row.letterId && row.checkBoxId &&
-                    row.sheetColumn >= 0 && row.questionOrder >= 0 && row.failureId && row.call != kNoCall)) {
+                    row.sheetColumn >= 0 && row.questionOrder >= 0 && row.failureId && row.call != kNoCall && row.nowId)) {
       return false;
     }
     // Only a button has a name; only an action has a cell with a label.
     if (row.labelId && !button) return false;
     if (!action && (row.questionOrder >= 0 || row.letter || row.letterId || row.sheetColumn >= 0 ||
-                    row.failureId || row.needs != kNeedsNothing || row.call != kNoCall)) {
+                    row.failureId || row.needs != kNeedsNothing || row.call != kNoCall || row.nowId)) {
       return false;
     }
     // EWX_LOGOFF is 0, so only the other calls can be told by their flags.
