@@ -1,6 +1,7 @@
 #include "bar_window.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "screenshot.h"
 
@@ -19,6 +20,83 @@ bool g_skinChosen = false;
 constexpr int kSkinList = 1029;  // the settings dialog's skin list
 int g_pressFirst = 0;       // a button of the first dialog that opens the one to capture
 HWND g_opener = nullptr;    // that first dialog, once the button is pressed
+
+// The later pictures: the panel, then its menu, then the countdown.
+HWND g_laterPanel = nullptr;
+int g_laterTicks = 0;
+std::string g_laterDir;
+
+HWND VisibleMenu() {
+  HWND menu = ::FindWindowA("#32768", nullptr);
+  return menu && ::IsWindowVisible(menu) ? menu : nullptr;
+}
+
+// Pumps this thread's messages for a while, as the bar's own loop would.
+void PumpFor(DWORD ms) {
+  const DWORD start = ::GetTickCount();
+  MSG msg;
+  while (::GetTickCount() - start < ms) {
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+    ::Sleep(10);
+  }
+}
+
+// The plug-in's countdown: the thread's visible top-level window captioned
+// "Sombrel: ...", other than the bar.
+BOOL CALLBACK FindCountdown(HWND window, LPARAM param) {
+  char caption[64] = "";
+  ::GetWindowTextA(window, caption, sizeof(caption));
+  if (::IsWindowVisible(window) && std::strncmp(caption, "Sombrel", 7) == 0 && std::strchr(caption, ':')) {
+    *reinterpret_cast<HWND*>(param) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND Countdown() {
+  HWND found = nullptr;
+  ::EnumThreadWindows(::GetCurrentThreadId(), FindCountdown, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+BOOL CALLBACK FindDialog(HWND window, LPARAM param);
+
+// Right-clicks Turn Off (control 2) on the panel, moves to "In 30 minutes"
+// and takes the picture of the panel with its menu, then chooses it.
+void CALLBACK OnLaterTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  if (++g_laterTicks > 100) {
+    ::KillTimer(nullptr, id);
+    if (g_laterPanel) ::EndDialog(g_laterPanel, IDCANCEL);
+    return;
+  }
+  if (!g_laterPanel) {
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&g_laterPanel));
+    if (!g_laterPanel) return;
+    RECT r{};
+    HWND turnOff = ::GetDlgItem(g_laterPanel, 2);
+    ::GetWindowRect(turnOff, &r);
+    ::PostMessageA(turnOff, WM_RBUTTONUP, 0, MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2));
+    return;
+  }
+  HWND menu = VisibleMenu();
+  if (!menu) return;
+  // Now, In 5, 15, 30 minutes: four steps down.
+  for (int i = 0; i < 4; ++i) ::PostMessageA(g_laterPanel, WM_KEYDOWN, VK_DOWN, 1);
+  ::KillTimer(nullptr, id);
+  PumpFor(400);
+  RECT panel{}, list{};
+  ::GetWindowRect(g_laterPanel, &panel);
+  ::GetWindowRect(menu, &list);
+  RECT both{};
+  ::UnionRect(&both, &panel, &list);
+  std::string path = g_laterDir + "\\later-menu.png";
+  if (SaveScreenPng(both, path)) std::printf("%s\n", path.c_str());
+  std::fflush(stdout);
+  ::PostMessageA(g_laterPanel, WM_KEYDOWN, VK_RETURN, 1);
+}
 
 BOOL CALLBACK FindDialog(HWND window, LPARAM param) {
   char cls[16] = "";
@@ -234,6 +312,30 @@ void BarWindow::RunScreens() {
     // The settings dialog's About button (control 3) opens the about box.
     CaptureDialog(options_.aboutShot, [this] { button_->ExecCommand(qel::kCommandSettings); }, 3);
   }
+  if (options_.laterShots && button_) RunLaterShots();
   std::fflush(stdout);
   ::DestroyWindow(window_);
+}
+
+void BarWindow::RunLaterShots() {
+  g_laterPanel = nullptr;
+  g_laterTicks = 0;
+  g_laterDir = options_.screensDir;
+  ::SetTimer(nullptr, 0, 150, OnLaterTimer);
+  Click();
+  // Counting: a second and a half of it.
+  PumpFor(1500);
+  HWND countdown = Countdown();
+  if (!countdown) return;
+  std::string path = options_.screensDir + "\\countdown.png";
+  if (SaveWindowPng(countdown, path)) std::printf("%s\n", path.c_str());
+  // The bar's button again shows it with "Change...".
+  Click();
+  PumpFor(600);
+  path = options_.screensDir + "\\countdown-change.png";
+  if (SaveWindowPng(countdown, path)) std::printf("%s\n", path.c_str());
+  std::fflush(stdout);
+  // Its close box is Cancel: nothing is carried out.
+  ::PostMessageA(countdown, WM_CLOSE, 0, 0);
+  PumpFor(300);
 }

@@ -18,6 +18,8 @@ struct BarOptions {
   std::string aboutShot;    // with screensDir: open the settings and their about box, capture it as NAME.png
   int hoverControl = 0;     // with clickShot: rest the cursor on this control of the dialog first
   std::string settingsSkin; // with settingsShot: choose this skin in the list first
+  bool laterShots = false;  // with screensDir: the Turn Off button's menu of delays, the countdown it starts
+                            // (as later-menu.png, countdown.png, countdown-change.png), then Cancel
 };
 
 class BarWindow {
@@ -37,6 +39,9 @@ class BarWindow {
   void Paint(HDC dc);
   void ShowMenu(POINT screenPoint);
   void RunScreens();
+  // The pictures of doing Turn Off later: the panel's menu, the countdown,
+  // and the countdown shown again by a click; it is cancelled after.
+  void RunLaterShots();
   // Arms a thread timer that captures the next dialog as NAME.png and
   // dismisses it with Cancel, then runs the call that opens it. With
   // pressFirst, that button of the first dialog opens the one to capture.

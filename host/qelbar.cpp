@@ -2,7 +2,7 @@
 // bar does and gives it one button slot.
 //
 //   qelbar.exe [--icon-size N] [--com] [--dpi-aware] [--settings FILE] [--language de|fr|en]
-//              [--screens DIR [--click NAME [--hover ID]] [--settings-shot NAME [--settings-skin SKIN]] [--about-shot NAME]]
+//              [--screens DIR [--click NAME [--hover ID]] [--settings-shot NAME [--settings-skin SKIN]] [--about-shot NAME] [--later-shots]]
 //
 // Without --com the plug-in is loaded from the bar's own folder through its
 // DllGetClassObject; with --com it is created by class id, which needs
@@ -71,6 +71,8 @@ bool ParseOptions(int argc, char** argv, BarOptions* o) {
       o->settingsShot = value;
     } else if (a == "--settings-skin" && next(&value)) {
       o->settingsSkin = value;
+    } else if (a == "--later-shots") {
+      o->laterShots = true;
     } else if (a == "--about-shot" && next(&value)) {
       o->aboutShot = value;
     } else if (a == "--language" && next(&value)) {
@@ -142,7 +144,7 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr,
                  "usage: qelbar [--icon-size N] [--com] [--dpi-aware] [--settings FILE] [--language de|fr|en]\n"
-                 "              [--screens DIR [--click NAME [--hover ID]] [--settings-shot NAME [--settings-skin SKIN]] [--about-shot NAME]]\n");
+                 "              [--screens DIR [--click NAME [--hover ID]] [--settings-shot NAME [--settings-skin SKIN]] [--about-shot NAME] [--later-shots]]\n");
     return 2;
   }
   if (options.dpiAware) BecomeSystemDpiAware();

@@ -10,6 +10,10 @@ using Microsoft::WRL::ComPtr;
 bool SaveWindowPng(HWND window, const std::string& path) {
   RECT r{};
   if (!::GetWindowRect(window, &r)) return false;
+  return SaveScreenPng(r, path);
+}
+
+bool SaveScreenPng(const RECT& r, const std::string& path) {
   const int w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return false;
 

@@ -294,8 +294,13 @@ void CCountdownWindow::BringToFront(UINT noticeId) {
   CResourceString notice;
   ::SetDlgItemTextA(window, IDC_COUNTDOWN_NOTICE, notice.LoadText(strings_, noticeId));
   // In front, restored if it was minimised, but the focus stays where the
-  // user is typing.
-  if (::IsIconic(window)) ::ShowWindow(window, SW_SHOWNOACTIVATE);
+  // user is typing. Some systems (Wine) activate a window they restore all
+  // the same: the window that had the focus gets it back.
+  if (::IsIconic(window)) {
+    const HWND active = ::GetForegroundWindow();
+    ::ShowWindow(window, SW_SHOWNOACTIVATE);
+    if (active && active != window && ::GetForegroundWindow() == window) ::SetForegroundWindow(active);
+  }
   ::SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   FLASHWINFO flash{sizeof(flash), window, FLASHW_CAPTION | FLASHW_TRAY, 3, 0};
   ::FlashWindowEx(&flash);

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "qel/qel_button.h"
 #include "support/dialog_driver.h"
 #include "support/heap.h"
+#include "support/host_double.h"
+#include "support/memory_stream.h"
 #include "support/process.h"
 
 using testing_support::BesideExe;
@@ -103,4 +106,74 @@ TEST(Unload, APaintedHotKeyControlLeavesNoReferenceToTheVisualStyles) {
   ::FreeLibrary(uxtheme);
   for (int i = 0; i < 5; ++i) Cycle(true);
   EXPECT_EQ(LoaderReferences(uxtheme), before);
+}
+
+TEST(Unload, ACountdownGoesWithItsButtonAndTheLibraryLeavesNothingToFire) {
+  HMODULE library = ::LoadLibraryA(BesideExe("sombrel.dll").c_str());
+  ASSERT_NE(library, nullptr);
+  auto getClassObject = reinterpret_cast<GetClassObjectFn>(
+      reinterpret_cast<void*>(::GetProcAddress(library, "DllGetClassObject")));
+  auto canUnloadNow = reinterpret_cast<CanUnloadNowFn>(
+      reinterpret_cast<void*>(::GetProcAddress(library, "DllCanUnloadNow")));
+  ASSERT_NE(getClassObject, nullptr);
+  IClassFactory* factory = nullptr;
+  ASSERT_EQ(getClassObject(qel::CLSID_ShutdownButton, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+  qel::IQelButton* button = nullptr;
+  ASSERT_EQ(factory->CreateInstance(nullptr, qel::IID_IQelButton, reinterpret_cast<void**>(&button)), S_OK);
+  factory->Release();
+  HWND bar = ::CreateWindowExA(0, "STATIC", "bar", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr,
+                               nullptr);
+  testing_support::HostDouble host;
+  host.parent = bar;
+  button->SetHost(&host);
+  std::vector<unsigned char> settings;
+  testing_support::PutU32(settings, 4);
+  testing_support::PutU32(settings, 0xBF);  // every action: the panel
+  testing_support::PutU32(settings, 0x02);
+  IStream* stream = testing_support::MemoryStream(settings);
+  button->LoadSettings(stream);
+  stream->Release();
+
+  // Turn Off in 5 minutes, from its button's menu.
+  int phase = 0;
+  HWND panel = nullptr;
+  {
+    testing_support::DialogDriver driver([&](int) {
+      if (phase == 0) {
+        panel = testing_support::FindThreadDialog();
+        if (!panel) return false;
+        ::PostMessageA(::GetDlgItem(panel, 0x02), WM_RBUTTONUP, 0, MAKELPARAM(4, 4));
+        phase = 1;
+        return false;
+      }
+      HWND menu = ::FindWindowA("#32768", nullptr);
+      if (!menu || !::IsWindowVisible(menu)) return false;
+      for (int i = 0; i < 2; ++i) ::PostMessageA(panel, WM_KEYDOWN, VK_DOWN, 1);
+      ::PostMessageA(panel, WM_KEYDOWN, VK_RETURN, 1);
+      return true;
+    });
+    button->OnClick(0, 0);
+    EXPECT_FALSE(driver.timedOut());
+  }
+  HWND countdown = ::FindWindowA("QEL_COUNTDOWN", nullptr);
+  ASSERT_NE(countdown, nullptr);
+  EXPECT_TRUE(::IsWindowVisible(countdown));
+  // Counting on the real clock: its timer comes into the library.
+  testing_support::PumpMessages(600);
+  EXPECT_TRUE(::IsWindow(countdown));
+  EXPECT_EQ(canUnloadNow(), S_FALSE);
+
+  button->Release();
+  EXPECT_FALSE(::IsWindow(countdown));
+  EXPECT_EQ(canUnloadNow(), S_OK);
+  WNDCLASSA found{};
+  ASSERT_TRUE(::FreeLibrary(library));
+  ASSERT_EQ(::GetModuleHandleA("sombrel.dll"), nullptr);
+  EXPECT_FALSE(::GetClassInfoA(library, "QEL_COUNTDOWN", &found));
+  // Nothing is left to fire into the unloaded library (a crash would end
+  // the run), and nothing was carried out: the bar is still there.
+  testing_support::PumpMessages(800);
+  EXPECT_EQ(::FindWindowA("QEL_COUNTDOWN", nullptr), nullptr);
+  EXPECT_EQ(host.Count("NotifyChanged"), 0);
+  ::DestroyWindow(bar);
 }

@@ -100,19 +100,21 @@ TEST(PanelAccess, EachButtonTellsAReaderItsNameRoleKeyAndAction) {
   const Expected expected[] = {
       {"Switch User", "W",
        "Switch User (W) Lets another user log on while your programs and files remain open. (You can also switch "
-       "users by pressing the Windows logo key + L)"},
-      {"Log off", "L", "Log off (L) Ends your session, leaving the computer running on full power."},
+       "users by pressing the Windows logo key + L) Right-click to do this later."},
+      {"Log off", "L",
+       "Log off (L) Ends your session, leaving the computer running on full power. Right-click to do this later."},
       {"Stand by", "S",
-       "Stand by (S) Maintains your session, keeping the computer running on low power with data still in memory."},
+       "Stand by (S) Maintains your session, keeping the computer running on low power with data still in memory. "
+       "Right-click to do this later."},
       {"Hibernate", "H",
        "Hibernate (H) Saves your session to disk so that you can safely turn off power. Your session is restored "
-       "the next time you start Windows."},
+       "the next time you start Windows. Right-click to do this later."},
       {"Turn Off", "T",
        "Sombrel (T) Ends your session and shuts down Windows so that you can safely turn off power. Hold Shift for a "
-       "full shutdown."},
+       "full shutdown. Right-click to do this later."},
       {"Restart", "R",
        "Restart computer (R) Ends your session, shuts down Windows, and starts Windows again. Hold Shift to restart "
-       "to the startup options."},
+       "to the startup options. Right-click to do this later."},
       // Escape closes the panel, and a reader says so.
       {"Cancel", "Esc", "Close this window"},
   };

@@ -148,8 +148,9 @@ DialogDriver::Step RestOnTurnOff(CSelShutdownDlg& panel, Observed& seen,
 
 void ExpectTurnOffTipOpened(const Observed& seen) {
   EXPECT_TRUE(seen.configured) << "the panel's tooltip settings";
-  // The panel's tip: the Turn Off text, then on a line of its own what Shift does.
-  EXPECT_EQ(seen.toolText, LoadTip(1) + "<br>" + LoadTip(IDS_TIP_SHIFT_TURN_OFF));
+  // The panel's tip: the Turn Off text, then on lines of their own what
+  // Shift does and that the right click does it later.
+  EXPECT_EQ(seen.toolText, LoadTip(1) + "<br>" + LoadTip(IDS_TIP_SHIFT_TURN_OFF) + "<br>" + LoadTip(IDS_LATER_TIP));
   EXPECT_EQ(seen.toolText.rfind("<b>Sombrel (T)</b><br><hr=100%><br>", 0), 0u);
   EXPECT_FALSE(seen.openTooEarly);
   ASSERT_TRUE(seen.opened);

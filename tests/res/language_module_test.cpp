@@ -171,7 +171,7 @@ TEST_F(LanguageModules, EachHasEveryStringOfThePluginAndNoneBesides) {
 
 TEST_F(LanguageModules, EachHasEveryDialogOfThePluginWithTheSameLayout) {
   const auto& dialogs = pluginInventory_->byType.at("#5");  // RT_DIALOG
-  ASSERT_EQ(dialogs.size(), 4u);
+  ASSERT_EQ(dialogs.size(), 5u);
   for (const Module& m : kModules) {
     SCOPED_TRACE(m.file);
     DataFile module(m.file);
