@@ -24,6 +24,7 @@ HWND g_opener = nullptr;    // that first dialog, once the button is pressed
 // The later pictures: the panel, then its menu, then the countdown.
 HWND g_laterPanel = nullptr;
 int g_laterTicks = 0;
+int g_laterSteps = 0;
 std::string g_laterDir;
 
 HWND VisibleMenu() {
@@ -83,10 +84,13 @@ void CALLBACK OnLaterTimer(HWND, UINT, UINT_PTR id, DWORD) {
   }
   HWND menu = VisibleMenu();
   if (!menu) return;
-  // Now, In 5, 15, 30 minutes: four steps down.
-  for (int i = 0; i < 4; ++i) ::PostMessageA(g_laterPanel, WM_KEYDOWN, VK_DOWN, 1);
+  // The menu's own loop takes the keys: Now, In 5, 15, 30 minutes is four
+  // steps down; the picture a few ticks later, when it shows the selection.
+  if (g_laterSteps == 0) {
+    for (int i = 0; i < 4; ++i) ::PostMessageA(g_laterPanel, WM_KEYDOWN, VK_DOWN, 1);
+  }
+  if (++g_laterSteps < 4) return;
   ::KillTimer(nullptr, id);
-  PumpFor(400);
   RECT panel{}, list{};
   ::GetWindowRect(g_laterPanel, &panel);
   ::GetWindowRect(menu, &list);
@@ -320,6 +324,7 @@ void BarWindow::RunScreens() {
 void BarWindow::RunLaterShots() {
   g_laterPanel = nullptr;
   g_laterTicks = 0;
+  g_laterSteps = 0;
   g_laterDir = options_.screensDir;
   ::SetTimer(nullptr, 0, 150, OnLaterTimer);
   Click();

@@ -71,6 +71,23 @@ SIZE TextSize(HWND window, HFONT font, const char* text) {
   return size;
 }
 
+// The widest of the names the caption will show, in the caption's font.
+int CaptionTextWidth(HWND window, HMODULE strings, const char* label) {
+  NONCLIENTMETRICSA metrics{};
+  const UINT size = static_cast<UINT>(offsetof(NONCLIENTMETRICSA, lfMessageFont) + sizeof(LOGFONTA));
+  metrics.cbSize = size;
+  if (!::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, size, &metrics, 0)) return 0;
+  UniqueFont font(::CreateFontIndirectA(&metrics.lfCaptionFont));
+  int widest = 0;
+  for (ULONGLONG left : {888 * 60 * 1000ull, 60 * 1000ull, 0ull}) {
+    char name[300];
+    CountdownName(strings, label, left, name, sizeof(name));
+    const SIZE extent = TextSize(window, font.get(), name);
+    if (extent.cx > widest) widest = extent.cx;
+  }
+  return widest;
+}
+
 const ActionRow* RowOf(DWORD action) {
   const ActionRow* row = FindActionRow(action);
   return row && (row->flag & kActionFlags) ? row : nullptr;
@@ -123,8 +140,9 @@ bool CCountdownWindow::MakeControls() {
   HMODULE instance = PluginModule();
   const ActionRow* row = RowOf(action_);
   CResourceString label, text;
+  CopyText(label_, label.LoadText(strings_, row->labelId));
   char head[300] = "";
-  FillIn(text.LoadText(strings_, IDS_COUNTDOWN_HEAD), label.LoadText(strings_, row->labelId), "", head, sizeof(head));
+  FillIn(text.LoadText(strings_, IDS_COUNTDOWN_HEAD), label_, "", head, sizeof(head));
   struct Control {
     int id;
     const char* className;
@@ -194,6 +212,10 @@ void CCountdownWindow::Layout(bool place) {
   ::GetWindowTextA(control(IDC_COUNTDOWN_HEAD), notice, sizeof(notice));
   const SIZE head = TextSize(window, textFont_.get(), notice);
   int width = px(kMinimumWidth);
+  // The caption holds the name whole, beside the icon and the caption's
+  // buttons: the longest it gets, in minutes or in the last one.
+  const int captionRoom = CaptionTextWidth(window, strings_, label_) + 5 * ::GetSystemMetrics(SM_CXSIZE);
+  if (captionRoom > width) width = captionRoom;
   if (row + 2 * px(kMargin) > width) width = row + 2 * px(kMargin);
   if (head.cx + 2 * px(kMargin) > width) width = head.cx + 2 * px(kMargin);
   const int inner = width - 2 * px(kMargin);
@@ -237,10 +259,17 @@ void CCountdownWindow::Layout(bool place) {
     left = work.right - outerWidth - px(kMargin);
     top = work.bottom - outerHeight - px(kMargin);
   } else {
-    flags |= SWP_NOMOVE;
+    // Grown or shrunk about its bottom right corner, which stays by the
+    // work area's.
+    RECT now{};
+    ::GetWindowRect(window, &now);
+    left = now.right - outerWidth;
+    top = now.bottom - outerHeight;
   }
   ::SetWindowPos(window, nullptr, left, top, outerWidth, outerHeight, flags);
-  ::InvalidateRect(window, nullptr, TRUE);
+  // The controls were moved without a repaint; the window clips them out of
+  // its own.
+  ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void CCountdownWindow::Look() {
@@ -280,9 +309,8 @@ void CCountdownWindow::ShowTexts(ULONGLONG left) {
     ::SetDlgItemTextA(window(), IDC_COUNTDOWN_TIME, time);
   }
   // The name changes once a minute: a reader is not told every second.
-  CResourceString label;
   char name[300];
-  CountdownName(strings_, label.LoadText(strings_, RowOf(action_)->labelId), left, name, sizeof(name));
+  CountdownName(strings_, label_, left, name, sizeof(name));
   if (lstrcmpA(name, shownName_) != 0) {
     CopyText(shownName_, name);
     ::SetWindowTextA(window(), name);
@@ -441,11 +469,13 @@ LRESULT CCountdownWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
       if (focus_) ::SetFocus(focus_);
       return 0;
     case WM_DPICHANGED: {
+      // Moved to another screen: where the system suggests, then laid out
+      // anew at that screen's DPI.
+      if (const RECT* suggested = reinterpret_cast<const RECT*>(lParam)) {
+        ::SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      }
       Layout(false);
-      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-      if (suggested)
-        ::SetWindowPos(window, nullptr, suggested->left, suggested->top, 0, 0,
-                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
       return 0;
     }
     case WM_GETOBJECT:

@@ -572,6 +572,15 @@ TEST_F(Later, AClickWhileItRunsShowsItAndChangeChoosesAgain) {
     EXPECT_EQ(WindowText(change), "Change...");
     EXPECT_EQ(::GetActiveWindow(), window);
     EXPECT_EQ(::GetFocus(), first->control(IDC_COUNTDOWN_CANCEL));
+    // Grown for "Change..." about its corner: still in the work area, and
+    // no button over another.
+    RECT place{}, work{}, a{}, b2{}, overlap{};
+    ::GetWindowRect(window, &place);
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_TRUE(place.right <= work.right && place.bottom <= work.bottom && place.left >= work.left);
+    ::GetWindowRect(change, &a);
+    ::GetWindowRect(first->control(IDC_COUNTDOWN_NOW), &b2);
+    EXPECT_FALSE(::IntersectRect(&overlap, &a, &b2));
 
     // "Change..." opens the panel again.
     MenuSeen seen;

@@ -73,7 +73,8 @@ class CCountdownWindow : public BoundWindow<CCountdownWindow> {
   bool MakeControls();
   void MakeFonts(UINT dpi);
   // Places the controls for the window's DPI and sizes the window to them;
-  // with place, also moves it to the work area's corner.
+  // with place, puts it in the work area's corner, else keeps its bottom
+  // right corner where it is.
   void Layout(bool place);
   // Looks at the clock: the texts, the last minute, a gap, and the end. The
   // object may be gone when it returns.
@@ -94,6 +95,7 @@ class CCountdownWindow : public BoundWindow<CCountdownWindow> {
   bool nowPressed_ = false;
   bool lastMinuteSaid_ = false;
   bool changeShown_ = false;
+  char label_[256] = "";  // the action's, as the controls were made with it
   char shownTime_[32] = "";
   char shownName_[300] = "";
   HWND focus_ = nullptr;
