@@ -21,6 +21,7 @@
 #include "support/host_double.h"
 #include "support/input.h"
 #include "support/memory_stream.h"
+#include "support/policy_scope.h"
 #include "support/process.h"
 
 using sombrel::CCountdownWindow;
@@ -58,7 +59,15 @@ BOOL WINAPI RecordLock() {
   Log("LockWorkStation", {});
   return Answer();
 }
-constexpr sombrel::PowerCalls kRecorder = {&RecordExit, &RecordSuspend, &RecordPowerState, &RecordLock, nullptr};
+sombrel::PowerCalls Recorder() {
+  sombrel::PowerCalls calls{};
+  calls.exitWindowsEx = &RecordExit;
+  calls.setSuspendState = &RecordSuspend;
+  calls.setSystemPowerState = &RecordPowerState;
+  calls.lockWorkStation = &RecordLock;
+  return calls;
+}
+const sombrel::PowerCalls kRecorder = Recorder();
 
 // The clock: moved only by the tests; the countdown looks at it every
 // millisecond.
@@ -606,7 +615,9 @@ TEST_F(Later, AClickWhileItRunsShowsItAndChangeChoosesAgain) {
     });
     ::SendMessageA(change, BM_CLICK, 0, 0);
     EXPECT_FALSE(driver.timedOut());
-    if (c.timeComesMeanwhile) EXPECT_TRUE(Done().empty()) << "not while the panel was open";
+    if (c.timeComesMeanwhile) {
+      EXPECT_TRUE(Done().empty()) << "not while the panel was open";
+    }
     PumpUntil([&] { return Done().size() >= c.done.size(); }, 1000);
     testing_support::PumpMessages(20);
     EXPECT_EQ(Done(), c.done);
@@ -796,4 +807,55 @@ TEST_F(Later, EveryLanguageHasTheMenuAndTheCountdownsTexts) {
     b->Release();
     ::FreeLibrary(module);
   }
+}
+
+TEST_F(Later, TheAdministratorsPolicyHoldsForAnActionDoneLater) {
+  // Asked before every action: the question comes with the choice of a
+  // delay, and No starts nothing.
+  for (UINT answer : {static_cast<UINT>(VK_RETURN), static_cast<UINT>(VK_ESCAPE)}) {
+    SCOPED_TRACE(answer == VK_RETURN ? "Yes" : "No");
+    testing_support::PolicyScope policy;
+    ASSERT_TRUE(policy.SetDword(HKEY_CURRENT_USER, "AlwaysConfirm", 1));
+    CShutdownBtn* b = Button();
+    MenuSeen seen;
+    std::string question;
+    auto pick = PickLater(0x02, k15, &seen);
+    bool picked = false;
+    Click(b, [&](int tick) {
+      if (!picked) {
+        picked = pick(tick);
+        return false;
+      }
+      HWND d = FindThreadDialog();
+      // The question, not the panel it follows.
+      if (!d || !::GetDlgItem(d, IDC_CONFIRM_TEXT)) return false;
+      question = testing_support::ControlText(d, IDC_CONFIRM_TEXT);
+      testing_support::PressKey(d, answer);
+      return true;
+    });
+    EXPECT_EQ(question, "Are you sure you want to shut down?");
+    EXPECT_EQ(b->countdown() != nullptr, answer == VK_RETURN);
+    EXPECT_TRUE(Done().empty());
+    b->Release();
+  }
+  // An action turned off while it waits is not carried out when its time
+  // comes, and the user is told who decided.
+  testing_support::PolicyScope policy;
+  CShutdownBtn* b = Button();
+  const CCountdownWindow* countdown = StartLater(b, 0x02, k5);
+  ASSERT_NE(countdown, nullptr);
+  ASSERT_TRUE(policy.SetDword(HKEY_CURRENT_USER, "AllowedActions", 0x01 | 0x04));
+  std::string message;
+  DialogDriver answer([&](int) {
+    HWND d = FindThreadDialog();
+    if (!d) return false;
+    message = testing_support::MessageBoxText(d);
+    testing_support::PressKey(d, VK_RETURN);
+    return true;
+  });
+  Pass(5 * kMinute, [&] { return answer.done(); });
+  PumpUntil([&] { return answer.done() && !b->countdown(); }, 3000);
+  EXPECT_EQ(host_.Count("ExitWindowsEx"), 0);
+  EXPECT_NE(message.find("This action has been turned off by your administrator."), std::string::npos) << message;
+  b->Release();
 }
