@@ -53,17 +53,21 @@ std::string Text(HMODULE module, UINT id) {
   return text;
 }
 
-TEST(PanelTip, TurnOffAndRestartSayWhatShiftDoesInEveryLanguage) {
+TEST(PanelTip, TurnOffAndRestartSayWhatShiftDoesAndEveryActionThatItCanWaitInEveryLanguage) {
   struct Case {
     const char* module;  // null: the plug-in's own
     const char* turnOffLine;
     const char* restartLine;
+    const char* laterLine;  // after every action's tip, Cancel's not
   } cases[] = {
-      {nullptr, "Hold Shift for a full shutdown.", "Hold Shift to restart to the startup options."},
+      {nullptr, "Hold Shift for a full shutdown.", "Hold Shift to restart to the startup options.",
+       "Right-click to do this later."},
       {"sombrel_de.dll", "Halten Sie die Umschalttaste gedr\xFC" "ckt, um vollst\xE4ndig herunterzufahren.",
-       "Halten Sie die Umschalttaste gedr\xFC" "ckt, um in die Startoptionen neu zu starten."},
+       "Halten Sie die Umschalttaste gedr\xFC" "ckt, um in die Startoptionen neu zu starten.",
+       "Mit der rechten Maustaste k\xF6nnen Sie dies sp\xE4ter ausf\xFChren."},
       {"sombrel_fr.dll", "Maintenez la touche Maj enfonc\xE9" "e pour un arr\xEAt complet.",
-       "Maintenez la touche Maj enfonc\xE9" "e pour red\xE9marrer et afficher les options de d\xE9marrage."},
+       "Maintenez la touche Maj enfonc\xE9" "e pour red\xE9marrer et afficher les options de d\xE9marrage.",
+       "Cliquez avec le bouton droit pour le faire plus tard."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.module ? c.module : "the plug-in");
@@ -82,6 +86,7 @@ TEST(PanelTip, TurnOffAndRestartSayWhatShiftDoesInEveryLanguage) {
       }
       if (row.flag == sombrel::kTurnOff) expected += std::string("<br>") + c.turnOffLine;
       if (row.flag == sombrel::kRestart) expected += std::string("<br>") + c.restartLine;
+      if (row.flag & sombrel::kActionFlags) expected += std::string("<br>") + c.laterLine;
       EXPECT_EQ(tip, expected);
     }
     if (c.module) ::FreeLibrary(module);
