@@ -23,9 +23,6 @@ constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | W
 // keyboard can reach it although it never takes the focus by itself.
 constexpr DWORD kExStyle = WS_EX_TOPMOST | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
 
-// The buttons in Tab order.
-constexpr int kButtons[] = {IDC_COUNTDOWN_CHANGE, IDC_COUNTDOWN_NOW, IDC_COUNTDOWN_CANCEL};
-
 // Sizes for 96 DPI.
 constexpr int kMargin = 11;
 constexpr int kGapBetween = 6;
@@ -196,8 +193,8 @@ void CCountdownWindow::Layout(bool place) {
   int buttonHeight = px(kButtonHeight);
   int row = 0;
   for (int i = 0; i < 3; ++i) {
-    HWND button = control(kButtons[i]);
-    if (kButtons[i] == IDC_COUNTDOWN_CHANGE && !changeShown_) continue;
+    HWND button = control(kButtonIds[i]);
+    if (kButtonIds[i] == IDC_COUNTDOWN_CHANGE && !changeShown_) continue;
     char text[200] = "";
     ::GetWindowTextA(button, text, sizeof(text));
     const SIZE size = TextSize(window, textFont_.get(), text);
@@ -232,8 +229,8 @@ void CCountdownWindow::Layout(bool place) {
   int x = width - px(kMargin);
   for (int i = 2; i >= 0; --i) {
     if (!widths[i]) continue;
-    const int left = kButtons[i] == IDC_COUNTDOWN_CHANGE ? px(kMargin) : x - widths[i];
-    ::MoveWindow(control(kButtons[i]), left, y, widths[i], buttonHeight, FALSE);
+    const int left = kButtonIds[i] == IDC_COUNTDOWN_CHANGE ? px(kMargin) : x - widths[i];
+    ::MoveWindow(control(kButtonIds[i]), left, y, widths[i], buttonHeight, FALSE);
     x = left - px(kGapBetween);
   }
   const int height = y + buttonHeight + px(kMargin);
@@ -369,72 +366,6 @@ void CCountdownWindow::OnCommand(int id) {
     default:
       return;
   }
-}
-
-void CCountdownWindow::MoveFocus(HWND from, bool back) {
-  // The visible buttons in Tab order, round.
-  HWND order[3];
-  int count = 0;
-  int at = -1;
-  for (int id : kButtons) {
-    HWND button = control(id);
-    if (!button || !::IsWindowVisible(button)) continue;
-    if (button == from) at = count;
-    order[count++] = button;
-  }
-  if (!count) return;
-  const int next = at < 0 ? 0 : (at + (back ? count - 1 : 1)) % count;
-  focus_ = order[next];
-  ::SetFocus(focus_);
-}
-
-// The host's message loop is no dialog's: Tab, Enter and Escape are the
-// buttons' to handle. Commands are posted, so the button's own message
-// returns before the countdown acts (and perhaps goes).
-LRESULT CALLBACK CCountdownWindow::ButtonKeys(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                              DWORD_PTR) {
-  const HWND parent = ::GetParent(button);
-  switch (message) {
-    case WM_NCDESTROY:
-      ::RemoveWindowSubclass(button, &CCountdownWindow::ButtonKeys, id);
-      break;
-    case WM_GETDLGCODE:
-      return DLGC_WANTALLKEYS | ::DefSubclassProc(button, message, wParam, lParam);
-    case WM_SETFOCUS:
-      if (CCountdownWindow* self = FromWindow(parent)) self->focus_ = button;
-      break;
-    case WM_KEYDOWN:
-      switch (wParam) {
-        case VK_TAB:
-        case VK_LEFT:
-        case VK_RIGHT:
-        case VK_UP:
-        case VK_DOWN:
-          if (CCountdownWindow* self = FromWindow(parent)) {
-            const bool back = wParam == VK_LEFT || wParam == VK_UP ||
-                              (wParam == VK_TAB && (::GetKeyState(VK_SHIFT) & 0x8000));
-            self->MoveFocus(button, back);
-          }
-          return 0;
-        case VK_RETURN:
-          ::PostMessageA(parent, WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(button), BN_CLICKED),
-                         reinterpret_cast<LPARAM>(button));
-          return 0;
-        case VK_ESCAPE:
-          ::PostMessageA(parent, WM_COMMAND, MAKEWPARAM(IDC_COUNTDOWN_CANCEL, BN_CLICKED), 0);
-          return 0;
-        default:
-          break;
-      }
-      break;
-    case WM_CHAR:
-      // No beep for the keys handled above.
-      if (wParam == '\t' || wParam == '\r' || wParam == 27) return 0;
-      break;
-    default:
-      break;
-  }
-  return ::DefSubclassProc(button, message, wParam, lParam);
 }
 
 LRESULT CCountdownWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -6,6 +6,7 @@
 #pragma once
 #include <windows.h>
 
+#include "res/resource.h"
 #include "ui/bound_window.h"
 #include "ui/handle.h"
 
@@ -39,6 +40,8 @@ class CCountdownWindow : public BoundWindow<CCountdownWindow> {
   // Two looks further apart than this, by the tick or by the wall clock,
   // mean that the countdown could not look in between.
   static constexpr ULONGLONG kGap = 5 * 1000;
+  // The buttons in Tab order.
+  static constexpr int kButtonIds[] = {IDC_COUNTDOWN_CHANGE, IDC_COUNTDOWN_NOW, IDC_COUNTDOWN_CANCEL};
 
   // strings: where the texts come from (the button's resource module).
   CCountdownWindow(ICountdownOwner* owner, HMODULE strings);
