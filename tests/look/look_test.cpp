@@ -237,21 +237,31 @@ TEST(SettingsLook, ThePreviewOfTheBuiltInSkinAndOfGraphite) {
   CShutDownPropDlg dialog;
   dialog.SetActions(kActionFlags);
   Pixels builtIn, graphite;
+  testing_support::SettledCapture capture;
+  bool graphiteChosen = false;
   DialogDriver driver([&](int tick) {
     HWND d = FindThreadDialog();
     if (!d || tick < 2) return false;
     PaintEverythingPending(d);
-    if (!Uncovered(d, PreviewRect(d, dialog.preview())) && tick < 40) return false;
-    builtIn = testing_support::CaptureScreen(PreviewRect(d, dialog.preview()));
-    HWND combo = ::GetDlgItem(d, IDC_SKIN_LIST);
-    const LRESULT item =
-        ::SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Graphite"));
-    if (item != CB_ERR) {
+    if (!graphiteChosen) {
+      if (!Uncovered(d, PreviewRect(d, dialog.preview())) && tick < 40) return false;
+      if (!capture.Take(PreviewRect(d, dialog.preview()))) return false;
+      builtIn = capture.pixels();
+      HWND combo = ::GetDlgItem(d, IDC_SKIN_LIST);
+      const LRESULT item =
+          ::SendMessageA(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("Graphite"));
+      if (item == CB_ERR) {
+        ::SendMessageA(::GetDlgItem(d, IDCANCEL), BM_CLICK, 0, 0);
+        return true;
+      }
       ::SendMessageA(combo, CB_SETCURSEL, item, 0);
       ::SendMessageA(d, WM_COMMAND, MAKEWPARAM(IDC_SKIN_LIST, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
-      PaintEverythingPending(d);
-      graphite = testing_support::CaptureScreen(PreviewRect(d, dialog.preview()));
+      graphiteChosen = true;
+      capture.Restart();
+      return false;
     }
+    if (!capture.Take(PreviewRect(d, dialog.preview()))) return false;
+    graphite = capture.pixels();
     ::SendMessageA(::GetDlgItem(d, IDCANCEL), BM_CLICK, 0, 0);
     return true;
   });

@@ -404,24 +404,48 @@ TEST_F(SkinsFolder, ASkinChosenAgainIsNotDecodedAgain) {
   dialog.SetActions(0x07);
   long firstTime = -1, again = -1;
   testing_support::Pixels first, second;
+  testing_support::SettledCapture capture;
+  int phase = 0;
+  // The preview's own area: the rest of the dialog (a caret, the focus)
+  // may change between the two looks.
+  auto previewArea = [](HWND d) {
+    RECT area{};
+    ::GetWindowRect(::GetDlgItem(d, 1030), &area);
+    return area;
+  };
   DialogDriver driver([&](int) {
     HWND d = FindThreadDialog();
     if (!d) return false;
-    long before = sombrel::DecodedImageCount();
-    Choose(d, "Blue Glass");
-    firstTime = sombrel::DecodedImageCount() - before;
-    ::UpdateWindow(d);
-    first = testing_support::CaptureWindow(d);
-    Choose(d, "<default>");
-    before = sombrel::DecodedImageCount();
-    Choose(d, "Blue Glass");
-    again = sombrel::DecodedImageCount() - before;
-    ::UpdateWindow(d);
-    second = testing_support::CaptureWindow(d);
-    Press(d, IDCANCEL);
-    return true;
+    switch (phase) {
+      case 0: {
+        const long before = sombrel::DecodedImageCount();
+        Choose(d, "Blue Glass");
+        firstTime = sombrel::DecodedImageCount() - before;
+        ::UpdateWindow(d);
+        phase = 1;
+        return false;
+      }
+      case 1: {
+        if (!capture.Take(previewArea(d))) return false;
+        first = capture.pixels();
+        Choose(d, "<default>");
+        const long before = sombrel::DecodedImageCount();
+        Choose(d, "Blue Glass");
+        again = sombrel::DecodedImageCount() - before;
+        ::UpdateWindow(d);
+        capture.Restart();
+        phase = 2;
+        return false;
+      }
+      default:
+        if (!capture.Take(previewArea(d))) return false;
+        second = capture.pixels();
+        Press(d, IDCANCEL);
+        return true;
+    }
   });
   EXPECT_EQ(dialog.DoModal(nullptr, sombrel::PluginModule()), IDCANCEL);
+  EXPECT_FALSE(driver.timedOut());
   EXPECT_EQ(firstTime, 1);  // its background, its only picture
   EXPECT_EQ(again, 0);
   EXPECT_FALSE(first.empty());

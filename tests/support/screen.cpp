@@ -69,6 +69,14 @@ Pixels CaptureScreen(const RECT& rect) {
   return canvas.Snapshot();
 }
 
+bool SettledCapture::Take(const RECT& rect) {
+  Pixels now = CaptureScreen(rect);
+  const bool settled = !now.empty() && now.width == last_.width && now.height == last_.height &&
+                       now.bgra == last_.bgra;
+  last_ = std::move(now);
+  return settled || ++ticks_ >= maxTicks_;
+}
+
 Pixels CaptureWindow(HWND window) {
   RECT r{};
   ::GetWindowRect(window, &r);

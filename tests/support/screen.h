@@ -41,6 +41,25 @@ Pixels CaptureScreen(const RECT& rect);
 // A window as it is on the screen (its window rectangle).
 Pixels CaptureWindow(HWND window);
 
+// The screen inside a rectangle once it has stopped changing. Wine copies a
+// window's drawing to the screen a little after the paint, so a capture
+// taken at once can show what was there before. Call Take once per dialog
+// tick (the modal loop runs between ticks); it is true when two captures
+// in a row agree, or after a bound of ticks, and the pixels are then in
+// pixels().
+class SettledCapture {
+ public:
+  explicit SettledCapture(int maxTicks = 40) : maxTicks_(maxTicks) {}
+  bool Take(const RECT& rect);
+  const Pixels& pixels() const { return last_; }
+  void Restart() { last_ = Pixels(); ticks_ = 0; }
+
+ private:
+  int maxTicks_;
+  int ticks_ = 0;
+  Pixels last_;
+};
+
 // Writes a PNG through WIC; creates no folders.
 bool SavePng(const Pixels& pixels, const std::string& path);
 // Reads a picture file through WIC; empty pixels when it cannot be decoded.
