@@ -39,7 +39,6 @@ namespace {
 constexpr char kGraphite[] = "Graphite\\sombrelskin.ini";
 constexpr DWORD kThree = kLogOff | kTurnOff | kRestart;
 constexpr DWORD kButtons[] = {kSwitchUser, kLogOff, kStandBy, kHibernate, kTurnOff, kRestart, kCancel};
-const POINT kAway{0, 0};
 
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
@@ -67,7 +66,7 @@ Layout96 LayOutAt96(const char* skinPath, DWORD actions) {
 // from resources, when given.
 void RunPanel(const char* skinPath, DWORD actions, const std::function<void(CSelShutdownDlg&, HWND)>& look,
               int ticks = 3, HMODULE resources = nullptr) {
-  testing_support::MoveCursor(kAway);
+  ASSERT_TRUE(testing_support::ParkCursor());
   CSelShutdownDlg panel;
   panel.SetActions(actions);
   if (resources) panel.SetStringModule(resources);
@@ -77,7 +76,7 @@ void RunPanel(const char* skinPath, DWORD actions, const std::function<void(CSel
     if (!d || tick < ticks) return false;
     ::RedrawWindow(d, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     look(panel, d);
-    testing_support::MoveCursor(kAway);
+    EXPECT_TRUE(testing_support::ParkCursor());
     testing_support::PressKey(d, VK_ESCAPE);
     return true;
   });
@@ -328,7 +327,7 @@ TEST(DpiPanel, LabelsAreInTheScaledFontAndFitTheirRectangles) {
 // ---------------------------------------------------------------- the tip
 
 TEST(DpiPanel, TheTipsAnchorPointsAtTheCursor) {
-  testing_support::MoveCursor(kAway);
+  ASSERT_TRUE(testing_support::ParkCursor());
   CSelShutdownDlg panel;
   panel.SetActions(kThree);
   POINT cursor{};
@@ -360,7 +359,7 @@ TEST(DpiPanel, TheTipsAnchorPointsAtTheCursor) {
       ::GetWindowRect(tip->window(), &rect);
       ::GetWindowRgn(tip->window(), region.get());
     }
-    testing_support::MoveCursor(kAway);
+    EXPECT_TRUE(testing_support::ParkCursor());
     testing_support::PressKey(d, VK_ESCAPE);
     return true;
   });

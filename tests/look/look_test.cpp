@@ -47,7 +47,6 @@ const char* const kScreensFolder = kLookDpi == 96 ? "..\\screens\\look" : "..\\s
 // every button are pictures); there a channel may differ by this much.
 constexpr int kTextTolerance = 32;
 constexpr char kGraphite[] = "Graphite\\sombrelskin.ini";
-const POINT kAway{0, 0};  // a corner no dialog covers: nothing is hot
 
 struct Difference {
   int pixels = 0;    // pixels off by more than their tolerance
@@ -142,7 +141,7 @@ class PanelLook : public ::testing::TestWithParam<PanelCase> {};
 
 TEST_P(PanelLook, AtRestAndWithOneButtonHot) {
   const PanelCase& c = GetParam();
-  testing_support::MoveCursor(kAway);
+  ASSERT_TRUE(testing_support::ParkCursor());
   CSelShutdownDlg panel;
   panel.SetActions(kActionFlags);
   if (c.skinPath) panel.skin().Load(c.skinPath, kLookDpi);
@@ -175,7 +174,7 @@ TEST_P(PanelLook, AtRestAndWithOneButtonHot) {
     PaintEverythingPending(d);
     tipInTheWay = ToolTipShown();
     hot = testing_support::CaptureWindow(d);
-    testing_support::MoveCursor(kAway);
+    EXPECT_TRUE(testing_support::ParkCursor());
     testing_support::PressKey(d, VK_ESCAPE);
     return true;
   });
@@ -233,7 +232,7 @@ std::vector<RECT> ScaledLabels(int previewWidth) {
 
 TEST(SettingsLook, ThePreviewOfTheBuiltInSkinAndOfGraphite) {
   ASSERT_TRUE(CQelHotKeyCtl::RegisterClassFor(PluginModule()));
-  testing_support::MoveCursor(kAway);
+  ASSERT_TRUE(testing_support::ParkCursor());
   CShutDownPropDlg dialog;
   dialog.SetActions(kActionFlags);
   Pixels builtIn, graphite;

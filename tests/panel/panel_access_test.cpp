@@ -33,7 +33,6 @@ using testing_support::PressKey;
 
 namespace {
 
-const POINT kAway{0, 0};  // a corner the panel never covers
 
 std::vector<HWND> ButtonsOf(HWND panel) {
   std::vector<HWND> buttons;
@@ -96,7 +95,7 @@ struct Expected {
 
 TEST(PanelAccess, EachButtonTellsAReaderItsNameRoleKeyAndAction) {
   ApartmentForTest apartment;
-  panel_test::MoveCursor(kAway);
+  ASSERT_TRUE(testing_support::ParkCursor());
   const Expected expected[] = {
       {"Switch User", "W",
        "Switch User (W) Lets another user log on while your programs and files remain open. (You can also switch "
@@ -225,7 +224,7 @@ TEST(PanelAccess, ALanguageModuleGivesWhatTheReaderSays) {
 
 TEST(PanelAccess, TheDefaultActionChoosesTheButtonAsAClickDoes) {
   ApartmentForTest apartment;
-  panel_test::MoveCursor(kAway);
+  ASSERT_TRUE(testing_support::ParkCursor());
   CSelShutdownDlg panel;
   panel.SetActions(kActionFlags);
   std::unique_ptr<AccessibleProbe> probe;
@@ -306,7 +305,7 @@ void CALLBACK OnFocusEvent(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG 
 
 TEST(PanelAccess, TabAndArrowsMoveAFocusThatShowsAndIsHeard) {
   ApartmentForTest apartment;
-  panel_test::MoveCursor(kAway);
+  ASSERT_TRUE(testing_support::ParkCursor());
   g_focusEvents.clear();
   HWINEVENTHOOK hook =
       ::SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, &OnFocusEvent, ::GetCurrentProcessId(), 0,
@@ -346,7 +345,7 @@ TEST(PanelAccess, TabAndArrowsMoveAFocusThatShowsAndIsHeard) {
         if (Shown(b[1]) != kStateHot) return false;
         states.push_back(StateOf(b[1]));
         hotByMouse = Cut(Picture(d), d, b[1]);
-        panel_test::MoveCursor(kAway);
+        EXPECT_TRUE(testing_support::ParkCursor());
         ++step;
         return false;
       case 2:
@@ -379,7 +378,7 @@ TEST(PanelAccess, TabAndArrowsMoveAFocusThatShowsAndIsHeard) {
         ::SendMessageA(b[2], WM_KEYDOWN, VK_SPACE, 0x00390001);
         looksNow();
         states.push_back(StateOf(b[2]));
-        panel_test::MoveCursor(kAway);
+        EXPECT_TRUE(testing_support::ParkCursor());
         PressKey(d, VK_ESCAPE);
         return true;
       default:

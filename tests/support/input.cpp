@@ -20,6 +20,12 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
 
 void MoveCursor(POINT screenPoint) { ::SetCursorPos(screenPoint.x, screenPoint.y); }
 
+bool ParkCursor() {
+  ::SetCursorPos(0, 0);
+  POINT at{-1, -1};
+  return ::GetCursorPos(&at) && at.x == 0 && at.y == 0;
+}
+
 void LeftButton(bool down) {
   INPUT input{};
   input.type = INPUT_MOUSE;

@@ -13,6 +13,10 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
 
 // The real cursor and left button, through the system's input.
 void MoveCursor(POINT screenPoint);
+// Puts the cursor in the screen's top-left corner, where no dialog or panel
+// of the tests opens, so that nothing is hot; false when the cursor is not
+// there afterwards (a test that relies on it must not go on as if it were).
+bool ParkCursor();
 void LeftButton(bool down);
 // Real keys, through the system's input: pressed in order, released in
 // reverse (a chord such as Shift, Tab).
