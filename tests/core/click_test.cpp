@@ -272,10 +272,16 @@ TEST_F(Click, ConfirmationAsksFirstAndNoRunsNothing) {
 TEST_F(Click, SeveralActionsGoToThePanelNeverToTheQuestion) {
   CShutdownBtn* b = Button(0xBF, 0x02);
   std::vector<std::string> captions;
+  size_t mostImageButtons = 0;
   {
     DialogDriver watch([&](int) {
       if (HWND d = FindThreadDialog()) {
         captions.push_back(WindowText(d));
+        size_t imageButtons = 0;
+        for (HWND child = ::GetWindow(d, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+          if (testing_support::ClassOf(child) == "QEL_PNGBUTTON") ++imageButtons;
+        }
+        if (imageButtons > mostImageButtons) mostImageButtons = imageButtons;
         ::EndDialog(d, 2);
       }
       return false;
@@ -283,6 +289,8 @@ TEST_F(Click, SeveralActionsGoToThePanelNeverToTheQuestion) {
     EXPECT_EQ(b->OnClick(0, 0), S_OK);
   }
   for (const auto& caption : captions) EXPECT_NE(caption, "Exit Windows");
+  // The panel was there: a button per offered action and Cancel.
+  EXPECT_GE(mostImageButtons, 3u);
   // A cancelled panel carries nothing out.
   EXPECT_EQ(host_.Count("ExitWindowsEx") + host_.Count("SetSuspendState") + host_.Count("LockWorkStation"), 0);
   EXPECT_EQ(host_.Count("NotifyChanged"), 0);
