@@ -233,7 +233,9 @@ TEST(ExtractIcon, ShellIconOverrides) {
   EXPECT_TRUE(Near(IconColour(minusFour, 16), kBlue, 4));
   ::DestroyIcon(minusFour);
   // An override naming a missing file is ignored: the shell's own icon comes.
+  // (Without that check the missing file would give no icon at all.)
   HICON five = sombrel::ExtractIconOfSize("C:\\windows\\system32\\shell32.dll", 5, 16);
+  EXPECT_NE(five, nullptr);
   if (five) {
     EXPECT_FALSE(Near(IconColour(five, 16), kGreen, 4));
     ::DestroyIcon(five);

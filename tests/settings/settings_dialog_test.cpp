@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/shutdown_btn.h"
+#include "imaging/image.h"
 #include "imaging/wic_decoder.h"
 #include "panel/skin.h"
 #include "panel/skin_folders.h"
@@ -245,6 +246,15 @@ TEST_F(SkinsFolder, EverySelectionRendersThePreviewAgain) {
   CShutDownPropDlg dialog;
   dialog.SetActions(0x07);
   SIZE builtIn = {0, 0}, blue = {0, 0}, area = {0, 0};
+  COLORREF builtInCorner = CLR_INVALID, blueCentre = CLR_INVALID;
+  // What the kept preview shows at a point, drawn as its paint draws it.
+  auto shownAt = [&](int x, int y) -> COLORREF {
+    const sombrel::CImage& preview = dialog.preview();
+    if (!preview.IsValid()) return CLR_INVALID;
+    testing_support::Canvas canvas(preview.GetWidth(), preview.GetHeight(), RGB(255, 0, 255));
+    preview.Draw(canvas.dc(), 0, 0);
+    return canvas.At(x, y);
+  };
   DialogDriver driver([&](int) {
     HWND d = FindThreadDialog();
     if (!d) return false;
@@ -252,8 +262,10 @@ TEST_F(SkinsFolder, EverySelectionRendersThePreviewAgain) {
     ::GetWindowRect(::GetDlgItem(d, 1030), &r);
     area = {r.right - r.left, r.bottom - r.top};
     builtIn = {dialog.preview().GetWidth(), dialog.preview().GetHeight()};
+    builtInCorner = shownAt(2, 2);
     Choose(d, "Blue Glass");
     blue = {dialog.preview().GetWidth(), dialog.preview().GetHeight()};
+    blueCentre = shownAt(blue.cx / 2, blue.cy / 2);
     ::UpdateWindow(d);
     ::CreateDirectoryA("..\\screens", nullptr);
     testing_support::SavePng(testing_support::CaptureWindow(d), "..\\screens\\settings.png");
@@ -274,6 +286,11 @@ TEST_F(SkinsFolder, EverySelectionRendersThePreviewAgain) {
   SIZE expectedBlue = CShutDownPropDlg::PreviewSize(100, 50, area.cx, area.cy);
   EXPECT_EQ(blue.cx, expectedBlue.cx);
   EXPECT_EQ(blue.cy, expectedBlue.cy);
+  // And what it shows: the built-in skin's dark band, then Blue Glass's
+  // background, not the picture of the skin before it.
+  EXPECT_NE(builtInCorner, CLR_INVALID);
+  EXPECT_FALSE(testing_support::Near(builtInCorner, RGB(0x20, 0x40, 0xA0), 24));
+  EXPECT_TRUE(testing_support::Near(blueCentre, RGB(0x20, 0x40, 0xA0), 8)) << std::hex << blueCentre;
 }
 
 TEST_F(SkinsFolder, BoxesOfWhatTheMachineCannotDoSaySoAndStayCheckable) {
