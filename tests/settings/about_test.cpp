@@ -7,6 +7,7 @@
 
 #include "settings/about_dlg.h"
 #include "support/dialog_driver.h"
+#include "support/process.h"
 #include "support/screen.h"
 #include "ui/module_version.h"
 #include "ui/plugin_module.h"
@@ -67,4 +68,37 @@ TEST(AboutDialog, ShowsThePluginVersionAndPicture) {
   EXPECT_LT(GetGValue(redPart), 110);
   EXPECT_GT(GetGValue(whiteGlyph), 200);
   EXPECT_GT(GetBValue(whiteGlyph), 200);
+}
+
+// A host may offer a language module, whose about box template is then the
+// one shown; the version is still the plug-in's own, not the module's.
+TEST(AboutDialog, AModulesTemplateShowsThePluginsVersion) {
+  DWORD ms = 0, ls = 0;
+  ASSERT_TRUE(sombrel::ModuleFileVersion(sombrel::PluginModule(), &ms, &ls));
+  char expected[48];
+  CAboutDlg::FormatVersion(ms, ls, expected, sizeof(expected));
+  int modules = 0;
+  WIN32_FIND_DATAA found{};
+  HANDLE find = ::FindFirstFileA(testing_support::BesideExe("sombrel_*.dll").c_str(), &found);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE) << "no language module beside the test";
+  do {
+    SCOPED_TRACE(found.cFileName);
+    HMODULE module = ::LoadLibraryA(testing_support::BesideExe(found.cFileName).c_str());
+    ASSERT_NE(module, nullptr);
+    std::string shown;
+    CAboutDlg about;
+    DialogDriver driver([&](int) {
+      HWND d = FindThreadDialog();
+      if (!d) return false;
+      shown = testing_support::ControlText(d, 1032);
+      testing_support::PressKey(d, VK_ESCAPE);
+      return true;
+    });
+    EXPECT_EQ(about.DoModal(nullptr, module), 2);
+    EXPECT_EQ(shown, expected);
+    ::FreeLibrary(module);
+    ++modules;
+  } while (::FindNextFileA(find, &found));
+  ::FindClose(find);
+  EXPECT_GT(modules, 0);
 }
