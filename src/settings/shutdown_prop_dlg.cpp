@@ -343,9 +343,13 @@ void CShutDownPropDlg::OnInitDialog() {
   ::SendDlgItemMessageA(window(), IDC_HOTKEY, HKM_SETHOTKEY, policy_.HotKeyFor(hotKey_), 0);
   for (const ActionRow& row : kActionTable) {
     if (!row.checkBoxId) continue;
-    const bool forced = row.flag == kAskConfirmation && policy_.alwaysConfirm;
-    ::SendDlgItemMessageA(window(), row.checkBoxId, BM_SETCHECK,
-                          (forced || (actions_ & row.flag)) ? BST_CHECKED : BST_UNCHECKED, 0);
+    // A box the policy decides shows what is in force (the user's own
+    // choice goes back unchanged at OK): the question always asked, an
+    // action turned off never offered.
+    const bool forcedOn = row.flag == kAskConfirmation && policy_.alwaysConfirm;
+    const bool forcedOff = IsActionBox(row.checkBoxId) && !policy_.Allows(row.flag);
+    const bool checked = forcedOn || ((actions_ & row.flag) && !forcedOff);
+    ::SendDlgItemMessageA(window(), row.checkBoxId, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
   }
   MarkUnavailableActions(AvailableActions());
   ShowPolicy();

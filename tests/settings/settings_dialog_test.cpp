@@ -1055,7 +1055,9 @@ TEST_F(SkinsFolder, WhatThePolicyDecidesIsShownDisabledAndOkHandsBackTheUsersOwn
       const bool turnedOffHere = !confirmBox && !(c.policy.allowed & box.flag);
       expectedTexts.push_back(std::string(box.text) + (turnedOffHere ? turnedOff : ""));
       expectedEnabled.push_back(!turnedOffHere && !(confirmBox && c.policy.alwaysConfirm));
-      const bool shownChecked = (c.actionsIn & box.flag) || (confirmBox && c.policy.alwaysConfirm);
+      // What is in force: a turned-off action unticked, the forced question ticked.
+      const bool shownChecked =
+          ((c.actionsIn & box.flag) && !turnedOffHere) || (confirmBox && c.policy.alwaysConfirm);
       expectedChecked.push_back(shownChecked ? BST_CHECKED : BST_UNCHECKED);
     }
     EXPECT_EQ(texts, expectedTexts);
