@@ -11,7 +11,7 @@ struct BarOptions {
   bool useCom = false;
   bool dpiAware = false;    // system-aware: the bar and the plug-in's windows get the screen's DPI
   std::string settingsPath;
-  std::string language;     // de or fr: the button's texts from sombrel_<language>.dll
+  std::string language;     // de, ja, ...: the button's texts from sombrel_<language>.dll
   std::string screensDir;   // headless demo: write pictures here and exit
   std::string clickShot;    // with screensDir: click, capture the dialog as NAME.png, dismiss it
   std::string settingsShot; // with screensDir: open the settings, capture them as NAME.png, cancel

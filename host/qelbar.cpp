@@ -1,7 +1,7 @@
 // qelbar: a demo launch bar that loads the Sombrel plug-in the way the real
 // bar does and gives it one button slot.
 //
-//   qelbar.exe [--icon-size N] [--com] [--dpi-aware] [--settings FILE] [--language de|fr|en]
+//   qelbar.exe [--icon-size N] [--com] [--dpi-aware] [--settings FILE] [--language xx]
 //              [--screens DIR [--click NAME [--hover ID]] [--settings-shot NAME [--settings-skin SKIN]] [--about-shot NAME] [--later-shots]]
 //
 // Without --com the plug-in is loaded from the bar's own folder through its
@@ -76,7 +76,9 @@ bool ParseOptions(int argc, char** argv, BarOptions* o) {
     } else if (a == "--about-shot" && next(&value)) {
       o->aboutShot = value;
     } else if (a == "--language" && next(&value)) {
-      if (value != "de" && value != "fr" && value != "en") return false;
+      // Two small letters, the language's ISO 639-1 name: whatever module
+      // the build made (sombrel_<language>.dll), nothing that names a path.
+      if (value.size() != 2 || value[0] < 'a' || value[0] > 'z' || value[1] < 'a' || value[1] > 'z') return false;
       o->language = value;
     } else {
       return false;
@@ -133,7 +135,7 @@ HMODULE LoadLanguageModule(const std::string& language) {
   ::PathRemoveFileSpecA(path);
   std::string module = std::string(path) + "\\sombrel_" + language + ".dll";
   HMODULE loaded = ::LoadLibraryA(module.c_str());
-  if (!loaded) std::fprintf(stderr, "qelbar: could not load %s\n", module.c_str());
+  if (!loaded) std::fprintf(stderr, "qelbar: there is no language module %s\n", module.c_str());
   return loaded;
 }
 
@@ -143,7 +145,7 @@ int main(int argc, char** argv) {
   BarOptions options;
   if (!ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr,
-                 "usage: qelbar [--icon-size N] [--com] [--dpi-aware] [--settings FILE] [--language de|fr|en]\n"
+                 "usage: qelbar [--icon-size N] [--com] [--dpi-aware] [--settings FILE] [--language xx]\n"
                  "              [--screens DIR [--click NAME [--hover ID]] [--settings-shot NAME [--settings-skin SKIN]] [--about-shot NAME] [--later-shots]]\n");
     return 2;
   }

@@ -2,6 +2,8 @@
 
 #include "panel/sel_shutdown_dlg.h"
 #include "ui/dpi.h"
+#include "ui/module_version.h"
+#include "ui/plugin_module.h"
 
 namespace sombrel {
 
@@ -16,7 +18,10 @@ bool RunPanel(HWND owner, HMODULE resourceModule, DWORD actions, const char* ski
   // At the owner's DPI, which the panel shares unless the host is aware of
   // each monitor's and the panel opens on another; it then loads again.
   // A file skin's pictures decode while the panel's window is made.
-  panel.skin().StartLoading(skinPath && skinPath[0] ? skinPath : nullptr, WindowDpi(owner));
+  // A file skin's pictures in the words and letters of the texts' language.
+  char language[3];
+  ModuleLanguageName(resourceModule ? resourceModule : PluginModule(), language);
+  panel.skin().StartLoading(skinPath && skinPath[0] ? skinPath : nullptr, WindowDpi(owner), language);
   if (later) *later = 0;
   if (panel.DoModal(owner, resourceModule) != IDOK) return false;
   if (later) *later = panel.laterDeadline();

@@ -77,38 +77,64 @@ bool LoadImageFrom(const char* folder, const char* fileName, const ImageBound& b
   return JoinPath(path, folder, fileName) && image->Load(path, kImageFormatPng, bound);
 }
 
-// "name@2x.png" for "name.png": the marker goes before the extension of the
-// file part (or at the end when it has none).
-bool DoubledName(const char* fileName, char (&doubled)[kPathSize]) {
+// The variant of a picture beside it: "name<marker>.png" for "name.png"
+// ("turnoff.de@2x.png" for marker ".de@2x"); the marker goes before the
+// extension of the file part, or at the end when it has none.
+bool VariantName(const char* fileName, const char* marker, char (&variant)[kPathSize]) {
   const char* dot = nullptr;
   for (const char* p = fileName; *p; ++p) {
     if (*p == '.') dot = p;
     if (*p == '\\' || *p == '/') dot = nullptr;
   }
   const size_t stem = dot ? static_cast<size_t>(dot - fileName) : std::strlen(fileName);
-  constexpr char kMarker[] = "@2x";
-  if (stem + sizeof(kMarker) - 1 + std::strlen(fileName + stem) >= kPathSize) return false;
-  std::memcpy(doubled, fileName, stem);
-  std::memcpy(doubled + stem, kMarker, sizeof(kMarker) - 1);
-  CopyText(doubled + stem + sizeof(kMarker) - 1, kPathSize - stem - (sizeof(kMarker) - 1), fileName + stem);
+  const size_t added = std::strlen(marker);
+  if (stem + added + std::strlen(fileName + stem) >= kPathSize) return false;
+  std::memcpy(variant, fileName, stem);
+  std::memcpy(variant + stem, marker, added);
+  CopyText(variant + stem + added, kPathSize - stem - added, fileName + stem);
   return true;
 }
 
-// A skin's picture for dpi, a strip cut into `rows` cells: beyond 96 DPI its
-// @2x file when there is one that decodes within the bound (drawn for 192
-// DPI), else its own; scaled from the DPI it was drawn for, cell by cell.
-bool LoadSkinPicture(const char* folder, const char* fileName, UINT dpi, int rows, CImage* image) {
+// Decodes folder + the variant when that file exists: asked first, so a
+// skin without variants costs no decoding attempt.
+bool LoadVariant(const char* folder, const char* fileName, const char* marker, const ImageBound& bound,
+                 CImage* image) {
+  char variant[kPathSize], path[kPathSize];
+  return VariantName(fileName, marker, variant) && JoinPath(path, folder, variant) &&
+         ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES && image->Load(path, kImageFormatPng, bound);
+}
+
+// A skin's picture for dpi and the language (two letters, or empty), a
+// strip cut into `rows` cells, scaled cell by cell from the DPI it was
+// drawn for. The language's own picture comes first, sharp or not: its
+// words and key letters are the ones that choose the actions; then,
+// beyond 96 DPI, a picture drawn for 192 DPI ("@2x"). Each within the bound.
+bool LoadSkinPicture(const char* folder, const char* fileName, const char* language, UINT dpi, int rows,
+                     CImage* image) {
   const ImageBound bound = SkinPictureBound();
+  const bool sharp = dpi > kBaseDpi;
+  char marker[8] = "";
+  // Only two letters a-z go into a file name: nothing else can reach out of
+  // the skin's folder or name another file.
+  const bool ownLanguage = language && language[0] >= 'a' && language[0] <= 'z' && language[1] >= 'a' &&
+                           language[1] <= 'z' && language[2] == '\0';
+  if (ownLanguage) {
+    marker[0] = '.';
+    marker[1] = language[0];
+    marker[2] = language[1];
+  }
   UINT drawnFor = kBaseDpi;
   bool loaded = false;
-  if (dpi > kBaseDpi) {
-    char doubled[kPathSize], path[kPathSize];
-    // Asked first, so a skin without @2x files costs no decoding attempt.
-    if (DoubledName(fileName, doubled) && JoinPath(path, folder, doubled) &&
-        ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES && image->Load(path, kImageFormatPng, bound)) {
-      drawnFor = 2 * kBaseDpi;
-      loaded = true;
-    }
+  if (ownLanguage && sharp) {
+    std::memcpy(marker + 3, "@2x", 4);
+    loaded = LoadVariant(folder, fileName, marker, bound, image);
+    marker[3] = '\0';
+    if (loaded) drawnFor = 2 * kBaseDpi;
+  }
+  if (!loaded && ownLanguage) loaded = LoadVariant(folder, fileName, marker, bound, image);
+  if (!loaded && sharp) {
+    loaded = LoadVariant(folder, fileName, "@2x", bound, image);
+    if (loaded) drawnFor = 2 * kBaseDpi;
   }
   if (!loaded && !LoadImageFrom(folder, fileName, bound, image)) return false;
   if (drawnFor != dpi) {
@@ -189,12 +215,13 @@ const ArtIds CSkin::kLogoArt{IDP_LOGO, IDP_LOGO_150, IDP_LOGO_200};
 struct CSkin::PendingFileSkin {
   struct Picture {
     const char* folder;
+    const char* language;
     UINT dpi;
     int rows;
     CImage* image;
     char fileName[kPathSize];
     bool loaded;
-    void operator()() { loaded = image && LoadSkinPicture(folder, fileName, dpi, rows, image); }
+    void operator()() { loaded = image && LoadSkinPicture(folder, fileName, language, dpi, rows, image); }
   };
   // Reading the description costs two opens of the file: done beside the
   // caller too, it then starts the decodes of what the description names.
@@ -211,6 +238,7 @@ struct CSkin::PendingFileSkin {
   char name[kPathSize] = "";
   char file[kPathSize] = "";
   char folder[kPathSize] = "";
+  char language[3] = "";
   UINT dpi = kBaseDpi;
   Picture background{};
   Picture pictures[kPanelButtonCount]{};
@@ -226,7 +254,7 @@ struct CSkin::PendingFileSkin {
 bool CSkin::PendingFileSkin::Describe(CImage* backgroundImage) {
   const CIniSection images(file, "images");
   const CIniSection pointsSection(file, "points");
-  background = Picture{folder, dpi, 1, backgroundImage, "", false};
+  background = Picture{folder, language, dpi, 1, backgroundImage, "", false};
   images.Value("BackGround", background.fileName);
   if (!background.fileName[0]) return false;
   decoding.Add(background);
@@ -234,7 +262,7 @@ bool CSkin::PendingFileSkin::Describe(CImage* backgroundImage) {
   for (const ActionRow& key : kSkinFileOrder) {
     if (index >= kPanelButtonCount) break;
     Picture& picture = pictures[index];
-    picture = Picture{folder, dpi, kStripRows, nullptr, "", false};
+    picture = Picture{folder, language, dpi, kStripRows, nullptr, "", false};
     images.Value(key.skinKey, picture.fileName);
     if (picture.fileName[0]) {
       pointsSection.Value(key.skinKey, points[index]);
@@ -255,28 +283,31 @@ CSkin::~CSkin() {
   background_.Destroy();
 }
 
-void CSkin::Load(const char* name, UINT dpi) {
-  StartLoading(name, dpi);
+void CSkin::Load(const char* name, UINT dpi, const char* language) {
+  StartLoading(name, dpi, language);
   FinishLoading();
 }
 
-void CSkin::StartLoading(const char* name, UINT dpi) {
+void CSkin::StartLoading(const char* name, UINT dpi, const char* language) {
   if (!name) {
     ResetToBuiltIn();
     return;
   }
-  // The name may be this skin's own, loaded again for another DPI.
-  char kept[MAX_PATH];
+  // The name and language may be this skin's own, loaded again for another
+  // DPI.
+  char kept[MAX_PATH], keptLanguage[3] = "";
   CopyText(kept, name);
+  // A longer name is none (cut, "deu" would become "de").
+  if (language && std::strlen(language) < sizeof(keptLanguage)) CopyText(keptLanguage, language);
   Clear();
-  if (!BeginFileSkin(kept, dpi)) ResetToBuiltIn();
+  if (!BeginFileSkin(kept, dpi, keptLanguage)) ResetToBuiltIn();
 }
 
 void CSkin::FinishLoading() {
   if (pending_ && !FinishFileSkin()) ResetToBuiltIn();
 }
 
-bool CSkin::BeginFileSkin(const char* name, UINT dpi) {
+bool CSkin::BeginFileSkin(const char* name, UINT dpi, const char* language) {
   std::unique_ptr<PendingFileSkin> pending(new (std::nothrow) PendingFileSkin());
   if (!pending) return false;
   if (!ResolveSkinPath(name, pending->file)) return false;
@@ -284,6 +315,7 @@ bool CSkin::BeginFileSkin(const char* name, UINT dpi) {
   CopyText(pending->folder, pending->file);
   RemoveFilePart(pending->folder);
   pending->dpi = dpi;
+  CopyText(pending->language, language);
   pending->description = PendingFileSkin::Description{pending.get(), &background_, false};
   pending->reading.Add(pending->description);
   pending->reading.Start();
@@ -321,6 +353,7 @@ bool CSkin::FinishFileSkin() {
   isBuiltIn_ = false;
   dpi_ = pending->dpi;
   CopyText(name_, pending->name);
+  CopyText(language_, pending->language);
   return true;
 }
 
@@ -328,6 +361,7 @@ void CSkin::ResetToBuiltIn() {
   Clear();
   isBuiltIn_ = true;
   name_[0] = '\0';
+  language_[0] = '\0';
 }
 
 void CSkin::Clear() {
@@ -368,7 +402,7 @@ void CSkin::Layout(HDC dc, HMODULE stringModule, DWORD actions, SIZE* size, UINT
   // Loaded for another DPI (the owner's, before the panel had a window of
   // its own): loaded again for this one. Should that fail, the built-in
   // skin is laid out instead.
-  if (!isBuiltIn_ && dpi != dpi_) Load(name_, dpi);
+  if (!isBuiltIn_ && dpi != dpi_) Load(name_, dpi, language_);
   if (!isBuiltIn_) {
     if (size) *size = SIZE{background_.GetWidth(), background_.GetHeight()};
     return;

@@ -97,7 +97,7 @@ UniqueFont CSkin::CreateLabelFont(UINT dpi) {
   LOGFONTA font{};
   font.lfHeight = -::MulDiv(9, static_cast<int>(dpi ? dpi : kBaseDpi), 72);
   font.lfWeight = FW_BOLD;
-  font.lfCharSet = DEFAULT_CHARSET;
+  font.lfCharSet = AnsiCharset();
   font.lfOutPrecision = OUT_DEFAULT_PRECIS;
   font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
   // Labels are smoothed the way the user has the menus smoothed.

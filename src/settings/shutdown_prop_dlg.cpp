@@ -17,6 +17,7 @@
 #include "ui/control_rect.h"
 #include "ui/dpi.h"
 #include "ui/handle.h"
+#include "ui/module_version.h"
 #include "ui/plugin_module.h"
 #include "ui/resource_string.h"
 #include "ui/text.h"
@@ -303,7 +304,10 @@ CImage CShutDownPropDlg::MakePreview(const char* path, SIZE area) {
   // preview that grew with the dialog is not an enlarged 96-DPI picture.
   const UINT dpi = WindowDpi(window());
   CSkin skin;
-  skin.Load(path[0] ? path : nullptr, dpi);
+  // In the words and letters of the panel that the dialog's texts go with.
+  char language[3];
+  ModuleLanguageName(resourceModule() ? resourceModule() : PluginModule(), language);
+  skin.Load(path[0] ? path : nullptr, dpi, language);
   WindowDc dialogDc(window());
   if (!dialogDc) return rendered;
   SIZE size = {0, 0};

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "ui/text.h"
 #include "ui/plugin_module.h"
 #include "ui/window_class.h"
 
@@ -46,13 +47,16 @@ LOGFONTA StatusFont() {
   NONCLIENTMETRICSA metrics{};
   const UINT size = static_cast<UINT>(offsetof(NONCLIENTMETRICSA, lfMessageFont) + sizeof(LOGFONTA));
   metrics.cbSize = size;
-  if (::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, size, &metrics, 0)) return metrics.lfStatusFont;
   LOGFONTA font{};
-  if (!::GetObjectA(::GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font)) {
+  if (::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, size, &metrics, 0)) {
+    font = metrics.lfStatusFont;
+  } else if (!::GetObjectA(::GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font)) {
     font.lfHeight = -11;
     font.lfWeight = FW_NORMAL;
-    font.lfCharSet = DEFAULT_CHARSET;
   }
+  // Tips are 8-bit text in the ANSI code page: a Western font would draw a
+  // Japanese tip's bytes as Western letters.
+  if (font.lfCharSet == ANSI_CHARSET || font.lfCharSet == DEFAULT_CHARSET) font.lfCharSet = AnsiCharset();
   return font;
 }
 

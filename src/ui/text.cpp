@@ -11,4 +11,11 @@ void CopyText(char* dest, size_t size, const char* src) {
   dest[i] = '\0';
 }
 
+BYTE AnsiCharset() {
+  CHARSETINFO info{};
+  if (!::TranslateCharsetInfo(reinterpret_cast<DWORD*>(static_cast<ULONG_PTR>(::GetACP())), &info, TCI_SRCCODEPAGE))
+    return DEFAULT_CHARSET;
+  return static_cast<BYTE>(info.ciCharset);
+}
+
 }  // namespace sombrel

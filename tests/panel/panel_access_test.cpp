@@ -109,7 +109,7 @@ TEST(PanelAccess, EachButtonTellsAReaderItsNameRoleKeyAndAction) {
        "Hibernate (H) Saves your session to disk so that you can safely turn off power. Your session is restored "
        "the next time you start Windows. Right-click to do this later."},
       {"Turn Off", "T",
-       "Sombrel (T) Ends your session and shuts down Windows so that you can safely turn off power. Hold Shift for a "
+       "Turn Off (T) Ends your session and shuts down Windows so that you can safely turn off power. Hold Shift for a "
        "full shutdown. Right-click to do this later."},
       {"Restart", "R",
        "Restart computer (R) Ends your session, shuts down Windows, and starts Windows again. Hold Shift to restart "

@@ -10,6 +10,8 @@
 
 #include "panel/panel_keys.h"
 #include "power/shutdown_action.h"
+#include "support/language_modules.h"
+#include "support/process.h"
 #include "ui/plugin_module.h"
 
 using namespace sombrel;
@@ -96,6 +98,29 @@ TEST(PanelKeys, ModulesGiveTheirLettersAndAModuleWithoutThemTheEnglishOnes) {
     if (c.module) ::FreeLibrary(module);
   }
   EXPECT_EQ(Shown(CPanelKeys(static_cast<HMODULE>(nullptr))), "LTRSHW");
+}
+
+// Every module the build made: the panel answers to the letters of its
+// texts (the English one where a text is empty), the letters the build
+// holds the shipped skin's pictures to, each choosing its own action.
+TEST(PanelKeys, EveryModulesLettersChooseTheirActions) {
+  const auto modules = testing_support::LanguageModules();
+  ASSERT_FALSE(modules.empty());
+  for (const auto& m : modules) {
+    SCOPED_TRACE(m.file);
+    HMODULE module = ::LoadLibraryA(testing_support::BesideExe(m.file).c_str());
+    ASSERT_NE(module, nullptr);
+    const CPanelKeys keys(module);
+    for (const ActionRow& row : kActionTable) {
+      if (!row.letterId) continue;
+      char text[8] = "";
+      const int length = ::LoadStringA(module, row.letterId, text, sizeof(text));
+      const char letter = length == 1 ? text[0] : row.letter;
+      EXPECT_EQ(keys.LetterOf(row.flag), letter) << "action " << row.flag;
+      EXPECT_EQ(keys.ActionOf(static_cast<WPARAM>(letter)), row.flag) << letter;
+    }
+    ::FreeLibrary(module);
+  }
 }
 
 TEST(PanelKeys, TheTipTitleNamesTheLetterInEffect) {

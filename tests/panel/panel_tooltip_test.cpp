@@ -151,7 +151,7 @@ void ExpectTurnOffTipOpened(const Observed& seen) {
   // The panel's tip: the Turn Off text, then on lines of their own what
   // Shift does and that the right click does it later.
   EXPECT_EQ(seen.toolText, LoadTip(1) + "<br>" + LoadTip(IDS_TIP_SHIFT_TURN_OFF) + "<br>" + LoadTip(IDS_LATER_TIP));
-  EXPECT_EQ(seen.toolText.rfind("<b>Sombrel (T)</b><br><hr=100%><br>", 0), 0u);
+  EXPECT_EQ(seen.toolText.rfind("<b>Turn Off (T)</b><br><hr=100%><br>", 0), 0u);
   EXPECT_FALSE(seen.openTooEarly);
   ASSERT_TRUE(seen.opened);
   EXPECT_GE(seen.openedAfter, 450u);

@@ -16,15 +16,11 @@
 
 #include "res/resource.h"
 #include "support/dialog_layout.h"
+#include "support/language_modules.h"
 
 namespace {
 
-struct Module {
-  const char* file;
-  LANGID language;
-};
-
-constexpr Module kModules[] = {{"sombrel_de.dll", 1031}, {"sombrel_fr.dll", 1036}};
+using testing_support::LanguageModule;
 
 // The resource types in a module, and for each the names and their languages.
 struct Inventory {
@@ -152,12 +148,56 @@ class DataFile {
 
 }  // namespace
 
+TEST_F(LanguageModules, AreFoundBesideThePluginAndNamedAfterTheirLanguage) {
+  const auto modules = testing_support::LanguageModules();
+  ASSERT_FALSE(modules.empty());
+  for (const LanguageModule& m : modules) {
+    SCOPED_TRACE(m.file);
+    ASSERT_NE(m.language, 0) << "a version resource that names its language";
+    char iso[9] = "";
+    ASSERT_EQ(::GetLocaleInfoA(MAKELCID(m.language, SORT_DEFAULT), LOCALE_SISO639LANGNAME, iso, sizeof(iso)), 3);
+    EXPECT_EQ(m.name, iso) << "the file is named after the language of its texts";
+  }
+}
+
+// Text is 8-bit in the ANSI code page: every text of a module must come
+// through its language's code page whole (the Japanese module's 932), or a
+// user of that language sees question marks.
+TEST_F(LanguageModules, EveryTextSurvivesItsLanguagesAnsiCodePage) {
+  for (const LanguageModule& m : testing_support::LanguageModules()) {
+    SCOPED_TRACE(m.file);
+    const UINT codePage = testing_support::AnsiCodePageOf(m.language);
+    ASSERT_NE(codePage, 0u);
+    DataFile module(m.file.c_str());
+    ASSERT_NE(module.get(), nullptr);
+    const Inventory inventory = InventoryOf(module.get());
+    std::vector<std::wstring> texts;
+    for (const auto& s : StringsOf(module.get(), inventory)) texts.push_back(s.second);
+    for (const auto& d : inventory.byType.at("#5")) {
+      testing_support::DialogTemplate dialog;
+      ASSERT_TRUE(testing_support::ParseDialogTemplate(
+          Bytes(module.get(), MAKEINTRESOURCEA(std::stoi(d.first.substr(1))), RT_DIALOG), &dialog));
+      texts.push_back(dialog.caption);
+      for (const auto& c : dialog.controls) texts.push_back(c.text);
+    }
+    for (const std::wstring& text : texts) {
+      if (text.empty()) continue;
+      BOOL lost = FALSE;
+      char bytes[2048];
+      const int length = ::WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, bytes,
+                                               sizeof(bytes), nullptr, &lost);
+      EXPECT_GT(length, 0);
+      EXPECT_FALSE(lost) << Narrow(text) << " in code page " << codePage;
+    }
+  }
+}
+
 TEST_F(LanguageModules, EachHasEveryStringOfThePluginAndNoneBesides) {
   const auto english = StringsOf(plugin_, *pluginInventory_);
   ASSERT_GE(english.size(), 25u);
-  for (const Module& m : kModules) {
-    SCOPED_TRACE(m.file);
-    DataFile module(m.file);
+  for (const LanguageModule& m : testing_support::LanguageModules()) {
+    SCOPED_TRACE(m.file.c_str());
+    DataFile module(m.file.c_str());
     ASSERT_NE(module.get(), nullptr);
     const auto translated = StringsOf(module.get(), InventoryOf(module.get()));
     for (const auto& s : english) {
@@ -172,9 +212,9 @@ TEST_F(LanguageModules, EachHasEveryStringOfThePluginAndNoneBesides) {
 TEST_F(LanguageModules, EachHasEveryDialogOfThePluginWithTheSameLayout) {
   const auto& dialogs = pluginInventory_->byType.at("#5");  // RT_DIALOG
   ASSERT_EQ(dialogs.size(), 5u);
-  for (const Module& m : kModules) {
-    SCOPED_TRACE(m.file);
-    DataFile module(m.file);
+  for (const LanguageModule& m : testing_support::LanguageModules()) {
+    SCOPED_TRACE(m.file.c_str());
+    DataFile module(m.file.c_str());
     ASSERT_NE(module.get(), nullptr);
     const Inventory inventory = InventoryOf(module.get());
     ASSERT_EQ(inventory.byType.count("#5"), 1u);
@@ -209,9 +249,9 @@ TEST_F(LanguageModules, EachHasEveryDialogOfThePluginWithTheSameLayout) {
 }
 
 TEST_F(LanguageModules, EachHoldsOnlyTextsAndWordedPicturesInItsOwnLanguage) {
-  for (const Module& m : kModules) {
-    SCOPED_TRACE(m.file);
-    DataFile module(m.file);
+  for (const LanguageModule& m : testing_support::LanguageModules()) {
+    SCOPED_TRACE(m.file.c_str());
+    DataFile module(m.file.c_str());
     ASSERT_NE(module.get(), nullptr);
     const Inventory inventory = InventoryOf(module.get());
     std::set<std::string> types;
@@ -235,13 +275,13 @@ TEST_F(LanguageModules, EachHoldsOnlyTextsAndWordedPicturesInItsOwnLanguage) {
 }
 
 TEST_F(LanguageModules, EachHasTheVersionAHostAcceptsInItsLanguage) {
-  for (const Module& m : kModules) {
-    SCOPED_TRACE(m.file);
+  for (const LanguageModule& m : testing_support::LanguageModules()) {
+    SCOPED_TRACE(m.file.c_str());
     DWORD ignored = 0;
-    const DWORD size = ::GetFileVersionInfoSizeA(m.file, &ignored);
+    const DWORD size = ::GetFileVersionInfoSizeA(m.file.c_str(), &ignored);
     ASSERT_GT(size, 0u);
     std::vector<char> block(size);
-    ASSERT_TRUE(::GetFileVersionInfoA(m.file, 0, size, block.data()));
+    ASSERT_TRUE(::GetFileVersionInfoA(m.file.c_str(), 0, size, block.data()));
     VS_FIXEDFILEINFO* info = nullptr;
     UINT length = 0;
     ASSERT_TRUE(::VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&info), &length));
@@ -257,14 +297,14 @@ TEST_F(LanguageModules, EachHasTheVersionAHostAcceptsInItsLanguage) {
     ::wsprintfA(query, "\\StringFileInfo\\%04X04B0\\OriginalFilename", m.language);
     char* name = nullptr;
     ASSERT_TRUE(::VerQueryValueA(block.data(), query, reinterpret_cast<void**>(&name), &length));
-    EXPECT_STREQ(name, m.file);
+    EXPECT_STREQ(name, m.file.c_str());
   }
 }
 
 TEST_F(LanguageModules, EachIsResourcesOnlyWithoutEntryPointOrImports) {
-  for (const Module& m : kModules) {
-    SCOPED_TRACE(m.file);
-    std::ifstream in(m.file, std::ios::binary);
+  for (const LanguageModule& m : testing_support::LanguageModules()) {
+    SCOPED_TRACE(m.file.c_str());
+    std::ifstream in(m.file.c_str(), std::ios::binary);
     std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(file.size(), 0x200u);
     DWORD peAt = 0;
@@ -279,7 +319,7 @@ TEST_F(LanguageModules, EachIsResourcesOnlyWithoutEntryPointOrImports) {
     // The import directory, if any, lists no library.
     const IMAGE_DATA_DIRECTORY imports = nt.OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (imports.Size) {
-      HMODULE loaded = ::LoadLibraryExA(m.file, nullptr, DONT_RESOLVE_DLL_REFERENCES);
+      HMODULE loaded = ::LoadLibraryExA(m.file.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
       ASSERT_NE(loaded, nullptr);
       IMAGE_IMPORT_DESCRIPTOR first{};
       std::memcpy(&first, reinterpret_cast<const char*>(loaded) + imports.VirtualAddress, sizeof(first));
@@ -294,9 +334,9 @@ TEST_F(LanguageModules, EachActionsLetterIsShownByItsLabelAndItsTipTitle) {
     UINT label, key, tip;
   } actions[] = {{32799, 115, 108}, {32795, 116, 1}, {32796, 117, 107},
                  {32797, 118, 109}, {32798, 119, 110}, {111, 120, 112}};
-  for (const Module& m : kModules) {
-    SCOPED_TRACE(m.file);
-    DataFile module(m.file);
+  for (const LanguageModule& m : testing_support::LanguageModules()) {
+    SCOPED_TRACE(m.file.c_str());
+    DataFile module(m.file.c_str());
     ASSERT_NE(module.get(), nullptr);
     const auto strings = StringsOf(module.get(), InventoryOf(module.get()));
     std::set<wchar_t> letters;
@@ -309,7 +349,11 @@ TEST_F(LanguageModules, EachActionsLetterIsShownByItsLabelAndItsTipTitle) {
       letters.insert(key[0]);
       std::wstring label = strings.at(a.label);
       ::CharUpperBuffW(&label[0], static_cast<DWORD>(label.size()));
-      EXPECT_NE(label.find(key[0]), std::wstring::npos) << Narrow(strings.at(a.label)) << " shows its letter";
+      // A label in a script without Latin letters (Japanese) shows none;
+      // its tip's title carries the letter, as its menus do.
+      if (label.find_first_of(L"ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::wstring::npos) {
+        EXPECT_NE(label.find(key[0]), std::wstring::npos) << Narrow(strings.at(a.label)) << " shows its letter";
+      }
       const std::wstring& tip = strings.at(a.tip);
       const size_t titleEnd = tip.find(L"</b>");
       ASSERT_NE(titleEnd, std::wstring::npos);
@@ -320,9 +364,9 @@ TEST_F(LanguageModules, EachActionsLetterIsShownByItsLabelAndItsTipTitle) {
 }
 
 TEST_F(LanguageModules, EachDrawsCaptionAndCancelInItsWordsAtEveryScaleToFitThePanel) {
-  for (const Module& m : kModules) {
-    SCOPED_TRACE(m.file);
-    DataFile module(m.file);
+  for (const LanguageModule& m : testing_support::LanguageModules()) {
+    SCOPED_TRACE(m.file.c_str());
+    DataFile module(m.file.c_str());
     ASSERT_NE(module.get(), nullptr);
     for (const Worded& w : kWorded) {
       SCOPED_TRACE(w.name);

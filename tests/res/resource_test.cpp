@@ -65,7 +65,7 @@ TEST_F(Resources, StringsHaveTheirExactTexts) {
       {32798, "Hibernate"},
       {32799, "Log off"},
       {111, "Switch User"},
-      {1, "<b>Sombrel (T)</b><br><hr=100%><br>Ends your session and shuts down Windows so that you can safely turn "
+      {1, "<b>Turn Off (T)</b><br><hr=100%><br>Ends your session and shuts down Windows so that you can safely turn "
           "off power."},
       {107, "<b>Restart computer (R)</b><br><hr=100%><br>Ends your session, shuts down Windows, and starts Windows "
             "again."},
@@ -497,6 +497,27 @@ TEST_F(Resources, EveryDialogHasUniqueAccessKeysInEveryLanguage) {
       EXPECT_TRUE(added) << name << " has the access key " << key8 << " of " << at->second;
     }
   });
+}
+
+// The check above finds a translation too long for its control: a module
+// built for the tests from the Spanish texts with the hot-key label that
+// once showed as "Tecla de acce".
+TEST_F(Resources, DialogLayoutCheckFindsATranslationCutOffByItsControl) {
+  HMODULE module =
+      ::LoadLibraryExA(testing_support::BesideExe("layout_clipped.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  HRSRC r = ::FindResourceA(module, MAKEINTRESOURCEA(1006), RT_DIALOG);
+  auto* p = r ? static_cast<const unsigned char*>(::LockResource(::LoadResource(module, r))) : nullptr;
+  ASSERT_NE(p, nullptr);
+  DialogTemplate dialog;
+  ASSERT_TRUE(ParseDialogTemplate(std::vector<unsigned char>(p, p + ::SizeofResource(module, r)), &dialog));
+  for (int dpi : {96, 144, 192}) {
+    SCOPED_TRACE(dpi);
+    const std::vector<std::string> faults = LayoutFaults(dialog, dpi, {{1030, {0, 0}}});
+    ASSERT_EQ(faults.size(), 1u) << "only the long label, and it";
+    EXPECT_NE(faults[0].find("Tecla de acceso"), std::string::npos) << faults[0];
+  }
+  ::FreeLibrary(module);
 }
 
 TEST_F(Resources, VersionIsTheProjectVersion) {

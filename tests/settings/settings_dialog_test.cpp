@@ -56,6 +56,9 @@ class SkinsFolder : public ::testing::Test {
     back.height = 50;
     back.bgra.assign(100 * 50, 0xFF2040A0u);
     ASSERT_TRUE(testing_support::SavePng(back, root_ + "\\Blue\\back.png"));
+    // Blue Glass in German: another colour, so the preview shows which.
+    back.bgra.assign(100 * 50, 0xFF20A040u);
+    ASSERT_TRUE(testing_support::SavePng(back, root_ + "\\Blue\\back.de.png"));
     ASSERT_TRUE(sombrel::CQelHotKeyCtl::RegisterClassFor(sombrel::PluginModule()));
   }
   static void WriteFile(const std::string& path, const std::string& text) {
@@ -916,6 +919,45 @@ TEST_F(SkinsFolder, ReadersSayTheControlsWithoutTheAccessKeyMarks) {
   sombrel::CAskShutdownDlg question;
   question.SetActions(sombrel::kTurnOff | sombrel::kAskConfirmation);
   read(question, {{IDOK, "Yes"}, {IDCANCEL, "No"}});
+}
+
+// The preview shows the skin as the panel will: in the pictures of the
+// language of the dialog's texts where the skin has them.
+TEST_F(SkinsFolder, ThePreviewShowsTheSkinInTheLanguageOfTheTexts) {
+  struct Case {
+    const char* module;  // null: the plug-in's own texts
+    COLORREF centre;
+  } cases[] = {
+      {nullptr, RGB(0x20, 0x40, 0xA0)},
+      {"..\\sombrel_de.dll", RGB(0x20, 0xA0, 0x40)},
+      {"..\\sombrel_fr.dll", RGB(0x20, 0x40, 0xA0)},  // no French pictures: the plain ones
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.module ? c.module : "plug-in");
+    sombrel::UniqueModule module(c.module ? ::LoadLibraryA(c.module) : nullptr);
+    if (c.module) ASSERT_TRUE(module);
+    HMODULE texts = c.module ? module.get() : sombrel::PluginModule();
+    sombrel::CQelHotKeyCtl::RegisterClassFor(texts);
+    CShutDownPropDlg dialog;
+    dialog.SetActions(0xBF);
+    dialog.SetSkinPath("Blue\\sombrelskin.ini");
+    COLORREF shown = CLR_INVALID;
+    DialogDriver driver([&](int) {
+      HWND d = FindThreadDialog();
+      if (!d) return false;
+      ::UpdateWindow(d);
+      RECT window{}, preview{};
+      ::GetWindowRect(d, &window);
+      ::GetWindowRect(::GetDlgItem(d, 1030), &preview);
+      const testing_support::Pixels pixels = testing_support::CaptureWindow(d);
+      shown = pixels.At((preview.left + preview.right) / 2 - window.left, (preview.top + preview.bottom) / 2 - window.top);
+      Press(d, IDCANCEL);
+      return true;
+    });
+    EXPECT_EQ(dialog.DoModal(nullptr, texts), IDCANCEL);
+    EXPECT_FALSE(driver.timedOut());
+    EXPECT_TRUE(testing_support::Near(shown, c.centre, 4)) << std::hex << shown;
+  }
 }
 
 // However the user cancels, the button keeps all three of its values: the

@@ -1,7 +1,8 @@
 # Turns one language's text file into the header that sombrel.rc takes its
 # texts from:
 #   cmake -DTEXTS=de.txt -DREFERENCE=en.txt -DOUTPUT=texts.h
-#         [-DMODULE_FILE=sombrel_de.dll -DPICTURES=img/de] -P texts.cmake
+#         [-DMODULE_FILE=sombrel_de.dll -DPICTURES=img/de]
+#         [-DSKIN_WORDS=art/skins/graphite/words/de.txt] -P texts.cmake
 # The reference (English) file names every text the resources use; a
 # translation must give each of them once and nothing else, so a text added
 # to the resources and forgotten in a language stops the build instead of
@@ -10,7 +11,9 @@
 # The PICTURE_ words are no resource texts: scripts/render-art draws them
 # into a module's caption and Cancel pictures in PICTURES and notes there,
 # in words.txt, which words it drew. A module whose words have changed since
-# stops the build until the pictures are drawn again.
+# stops the build until the pictures are drawn again. SKIN_WORDS is the same
+# note of scripts/render-skins for the shipped skin's pictures, which show
+# the language's labels and letters too.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -73,6 +76,79 @@ foreach(name IN LISTS REF_NAMES)
     message(FATAL_ERROR "${TEXTS}: ${name} is missing; copy its line from ${REFERENCE} and translate it")
   endif()
 endforeach()
+
+# The panel's letters. Each action's letter (the English one where the
+# language leaves it empty) chooses it, so two actions must not share one,
+# and the tip over its button names the action as the label does, with the
+# letter in brackets: a user reads the tip to learn which key does what.
+set(letters "")
+foreach(name IN LISTS REF_NAMES)
+  if(NOT name MATCHES "^IDS_KEY_(.+)$")
+    continue()
+  endif()
+  set(action "${CMAKE_MATCH_1}")
+  set(letter "${TXT_${name}}")
+  if(letter STREQUAL "")
+    set(letter "${REF_${name}}")
+  endif()
+  if(NOT letter MATCHES "^[A-Z]$")
+    message(FATAL_ERROR "${TEXTS}:${TXT_LINE_${name}}: ${name} must be one capital letter A-Z, one key of the keyboard")
+  endif()
+  foreach(other IN LISTS letters)
+    if(other MATCHES "^(.+)=${letter}$")
+      message(FATAL_ERROR "${TEXTS}:${TXT_LINE_${name}}: ${name} is ${letter}, the letter of IDS_KEY_${CMAKE_MATCH_1} too; every action needs a letter of its own")
+    endif()
+  endforeach()
+  list(APPEND letters "${action}=${letter}")
+  set(LETTER_${action} "${letter}")
+endforeach()
+foreach(pair IN LISTS letters)
+  string(REGEX REPLACE "=.*" "" action "${pair}")
+  set(letter "${LETTER_${action}}")
+  set(tip "${TXT_IDS_TIP_${action}}")
+  set(where "${TEXTS}:${TXT_LINE_IDS_TIP_${action}}")
+  string(FIND "${tip}" "</b>" end)
+  if(NOT tip MATCHES "^<b>" OR end LESS 3)
+    message(FATAL_ERROR "${where}: IDS_TIP_${action} must start with its title in bold: <b>${TXT_IDS_LABEL_${action}} (${letter})</b>")
+  endif()
+  math(EXPR length "${end} - 3")
+  string(SUBSTRING "${tip}" 3 ${length} title)
+  string(TOLOWER "${title}" lower_title)
+  string(TOLOWER "${TXT_IDS_LABEL_${action}}" lower_label)
+  string(FIND "${lower_title}" "${lower_label}" named)
+  if(named LESS 0 OR NOT title MATCHES " \\(${letter}\\)$")
+    message(FATAL_ERROR "${where}: the title of IDS_TIP_${action}, \"${title}\", must name the action as its label does (\"${TXT_IDS_LABEL_${action}}\") and end with its letter: \"... (${letter})\"")
+  endif()
+endforeach()
+
+# The words and letters in the shipped skin's pictures are the language's:
+# a letter drawn on a button that chooses another action would carry out
+# what the user did not ask for.
+if(DEFINED SKIN_WORDS)
+  set(again "run scripts/render-skins, then build again")
+  if(NOT EXISTS "${SKIN_WORDS}")
+    message(FATAL_ERROR "${TEXTS}: Graphite's pictures are not drawn in this language yet: ${again}")
+  endif()
+  read_texts("${SKIN_WORDS}" SKIN)
+  foreach(name IN LISTS SKIN_NAMES)
+    if(name MATCHES "^IDS_KEY_(.+)$")
+      set(want "${LETTER_${CMAKE_MATCH_1}}")
+    else()
+      set(want "${TXT_${name}}")
+    endif()
+    if(NOT "${SKIN_${name}}" STREQUAL "${want}")
+      message(FATAL_ERROR "${TEXTS}:${TXT_LINE_${name}}: ${name} is \"${want}\", but Graphite's pictures show \"${SKIN_${name}}\": ${again}")
+    endif()
+  endforeach()
+  foreach(pair IN LISTS letters)
+    string(REGEX REPLACE "=.*" "" action "${pair}")
+    foreach(name IDS_LABEL_${action} IDS_KEY_${action})
+      if(NOT name IN_LIST SKIN_NAMES)
+        message(FATAL_ERROR "${SKIN_WORDS}: ${name} is not drawn: ${again}")
+      endif()
+    endforeach()
+  endforeach()
+endif()
 
 if(NOT TXT_LANGID MATCHES "^[0-9]+$" OR TXT_LANGID LESS 1 OR TXT_LANGID GREATER 65535)
   message(FATAL_ERROR "${TEXTS}:${TXT_LINE_LANGID}: LANGID must be a Windows language number such as 1031")

@@ -58,12 +58,16 @@ class CSkin {
   // ("Folder\sombrelskin.ini", see skin_folders.h); null selects the built-in skin, as
   // does any skin that cannot be loaded. A file skin's pictures and points
   // are made for dpi: beyond 96 DPI a picture "name@2x.png" beside
-  // "name.png" is taken when there is one, drawn for 192 DPI.
-  void Load(const char* name, UINT dpi = kBaseDpi);
+  // "name.png" is taken when there is one, drawn for 192 DPI. language
+  // (two letters: the resource module's, see ModuleLanguageName; null or
+  // empty for none) picks the variants drawn in that language's words and
+  // key letters, "name.<language>.png" and "name.<language>@2x.png", where
+  // the skin has them.
+  void Load(const char* name, UINT dpi = kBaseDpi, const char* language = nullptr);
   // Load, with a file skin's description read and its pictures decoded on
   // the thread pool meanwhile: the skin is not to be used before Layout,
   // which waits for them (as do Load, Clear and the skin's end).
-  void StartLoading(const char* name, UINT dpi = kBaseDpi);
+  void StartLoading(const char* name, UINT dpi = kBaseDpi, const char* language = nullptr);
   void ResetToBuiltIn();
   void Clear();
 
@@ -103,7 +107,7 @@ class CSkin {
   struct PendingFileSkin;
   // Starts reading the description, which starts the decodes; false when
   // the description's path cannot be made (nothing is then under way).
-  bool BeginFileSkin(const char* name, UINT dpi);
+  bool BeginFileSkin(const char* name, UINT dpi, const char* language);
   // Waits for the reading and the decodes and places the buttons; false
   // without a background.
   bool FinishFileSkin();
@@ -118,6 +122,7 @@ class CSkin {
   UINT dpi_ = kBaseDpi;
   // A file skin's description file, to load it again at another DPI.
   char name_[MAX_PATH] = "";
+  char language_[3] = "";
   SkinButton buttons_[kMaxButtons] = {};
   HMODULE stringModule_ = nullptr;
   // Kept decoded from Layout until Clear: the built-in caption and logo.

@@ -1,4 +1,6 @@
 #pragma once
+#include <windows.h>
+
 #include <cstddef>
 
 namespace sombrel {
@@ -11,5 +13,12 @@ template <size_t N>
 void CopyText(char (&dest)[N], const char* src) {
   CopyText(dest, N, src);
 }
+
+// The character set of the ANSI code page, the one our 8-bit texts are in
+// (SHIFTJIS_CHARSET under code page 932). A font for those texts asks for
+// it: with DEFAULT_CHARSET a face that lacks the script (Tahoma on Japanese
+// Windows) is taken as it is and draws the bytes as Western letters, while
+// the font mapper gives a font of this set the face's place.
+BYTE AnsiCharset();
 
 }  // namespace sombrel
