@@ -113,28 +113,29 @@ bool LoadSkinPicture(const char* folder, const char* fileName, const char* langu
                      CImage* image) {
   const ImageBound bound = SkinPictureBound();
   const bool sharp = dpi > kBaseDpi;
-  char marker[8] = "";
   // Only two letters a-z go into a file name: nothing else can reach out of
   // the skin's folder or name another file.
   const bool ownLanguage = language && language[0] >= 'a' && language[0] <= 'z' && language[1] >= 'a' &&
                            language[1] <= 'z' && language[2] == '\0';
-  if (ownLanguage) {
-    marker[0] = '.';
-    marker[1] = language[0];
-    marker[2] = language[1];
-  }
+  const char own[] = {'.', ownLanguage ? language[0] : '\0', ownLanguage ? language[1] : '\0', '\0'};
+  const char ownDoubled[] = {own[0], own[1], own[2], '@', '2', 'x', '\0'};
+  const struct {
+    bool wanted;
+    const char* marker;
+    UINT drawnFor;
+  } variants[] = {
+      {ownLanguage && sharp, ownDoubled, 2 * kBaseDpi},
+      {ownLanguage, own, kBaseDpi},
+      {sharp, "@2x", 2 * kBaseDpi},
+  };
   UINT drawnFor = kBaseDpi;
   bool loaded = false;
-  if (ownLanguage && sharp) {
-    std::memcpy(marker + 3, "@2x", 4);
-    loaded = LoadVariant(folder, fileName, marker, bound, image);
-    marker[3] = '\0';
-    if (loaded) drawnFor = 2 * kBaseDpi;
-  }
-  if (!loaded && ownLanguage) loaded = LoadVariant(folder, fileName, marker, bound, image);
-  if (!loaded && sharp) {
-    loaded = LoadVariant(folder, fileName, "@2x", bound, image);
-    if (loaded) drawnFor = 2 * kBaseDpi;
+  for (const auto& variant : variants) {
+    if (variant.wanted && LoadVariant(folder, fileName, variant.marker, bound, image)) {
+      drawnFor = variant.drawnFor;
+      loaded = true;
+      break;
+    }
   }
   if (!loaded && !LoadImageFrom(folder, fileName, bound, image)) return false;
   if (drawnFor != dpi) {
