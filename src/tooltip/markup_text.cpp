@@ -18,6 +18,22 @@ WORD CharacterType(const char* p, int bytes) {
   return type;
 }
 
+// A double-byte punctuation mark that closes what is before it (、。」！
+// and the like): Japanese never starts a line with one. Single-byte marks
+// keep the Western rule, where punctuation starts the next line.
+constexpr WCHAR kOpeningMarks[] = L"\u3008\u300A\u300C\u300E\u3010\u3014\uFF08\uFF3B\uFF5B\u2018\u201C";
+bool ClosesLine(const char* p, int bytes) {
+  if (bytes != 2) return false;
+  WCHAR wide[2];
+  if (::MultiByteToWideChar(CP_ACP, 0, p, bytes, wide, 2) != 1) return false;
+  WORD type = 0;
+  if (!::GetStringTypeW(CT_CTYPE1, wide, 1, &type) || !(type & C1_PUNCT)) return false;
+  for (const WCHAR mark : kOpeningMarks) {
+    if (mark && mark == wide[0]) return false;
+  }
+  return true;
+}
+
 // The scratch extents hold at least `count` entries, kept for later passes;
 // the first have room for a few lines' pieces, so that a tip's growing
 // pieces do not each make them anew.
@@ -143,12 +159,30 @@ CMarkupPass::Placement CMarkupPass::MeasurePlacement(const char* p, int length) 
   int placed = fit;
   out.wraps = fit < measured.measured;
   if (out.wraps) {
-    if (!(CharacterType(p + fit, starts.Width(fit)) & (C1_SPACE | C1_PUNCT))) {
-      for (int i = fit - 1; i >= 1; --i) {
-        if (starts.At(i) && (CharacterType(p + i, starts.Width(i)) & (C1_SPACE | C1_PUNCT))) {
+    const bool closingAtFit = ClosesLine(p + fit, starts.Width(fit));
+    if (closingAtFit || !(CharacterType(p + fit, starts.Width(fit)) & (C1_SPACE | C1_PUNCT))) {
+      bool found = false;
+      for (int i = fit - 1; i >= 1 && !found; --i) {
+        if (!starts.At(i)) continue;
+        const int width = starts.Width(i);
+        if (ClosesLine(p + i, width)) {
+          // A Japanese 、 or 。 ends its line: the break goes after it
+          // (unless another such mark follows, which must stay with it).
+          if (!ClosesLine(p + i + width, starts.Width(i + width))) {
+            placed = i + width;
+            found = true;
+          }
+        } else if (CharacterType(p + i, width) & (C1_SPACE | C1_PUNCT)) {
           placed = i;
-          break;
+          found = true;
         }
+      }
+      // Nowhere to break but before a mark that may not start a line: the
+      // character before it goes down with it.
+      if (!found && closingAtFit) {
+        int previous = fit - 1;
+        while (previous > 0 && !starts.At(previous)) --previous;
+        if (previous > 0) placed = previous;
       }
     }
   }

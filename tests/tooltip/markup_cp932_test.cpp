@@ -96,4 +96,38 @@ TEST_F(MarkupCodePage932, WrappedLinesEndOnWholeCharacters) {
   for (int i = 0; i < context_.lineWidths.count(); ++i) EXPECT_LE(context_.lineWidths.At(i), 300) << i;
 }
 
+// Japanese line breaking: a 、 or 。 never starts a line. The line breaks
+// after the mark; when the mark itself no longer fits, the character before
+// it goes down with it.
+TEST_F(MarkupCodePage932, AJapaneseCommaNeverStartsALine) {
+  const std::string comma = "\x81\x41";  // 、 in code page 932
+  const std::string before = Hiragana(12), after = Hiragana(12);
+  const std::string text = before + comma + after;
+  HFONT font = ::CreateFontIndirectA(&context_.baseFont);
+  HGDIOBJ old = ::SelectObject(canvas_.dc(), font);
+  auto width = [&](const std::string& part) {
+    SIZE size{};
+    ::GetTextExtentPoint32A(canvas_.dc(), part.data(), static_cast<int>(part.size()), &size);
+    return static_cast<int>(size.cx);
+  };
+  const int withComma = width(before + comma);
+  const int lastCharacterDown = width(before.substr(0, before.size() - 2));
+  const struct {
+    const char* what;
+    int wrapWidth;
+    int firstLine;
+  } cases[] = {
+      {"the comma fits: the line ends with it", width(before + comma + after.substr(0, 6)), withComma},
+      {"the comma does not fit: it takes the character before it down", width(before) + 1, lastCharacterDown},
+  };
+  ::SelectObject(canvas_.dc(), old);
+  ::DeleteObject(font);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Measure(text, c.wrapWidth);
+    ASSERT_GT(context_.lineWidths.count(), 1);
+    EXPECT_EQ(context_.lineWidths.At(0), c.firstLine);
+  }
+}
+
 }  // namespace
