@@ -12,10 +12,10 @@ namespace {
 
 // A plain pointer per thread, in a slot of the system's own: nothing to
 // destroy at thread exit, when the apartment may already be gone. The
-// compiler's thread_local would go through the threads library linked into
-// the plug-in, which keeps a record of each thread that touched it and
-// never frees those of threads still running when the library unloads (the
-// host's own): a few hundred bytes per thread and load.
+// compiler's thread-local variables would go through the threads library
+// linked into the plug-in, which keeps a record of each thread that touched
+// it and never frees those of threads still running when the library
+// unloads (the host's own): a few hundred bytes per thread and load.
 LONG g_slot = static_cast<LONG>(TLS_OUT_OF_INDEXES);
 
 DWORD Slot() {

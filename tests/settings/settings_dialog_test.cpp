@@ -935,7 +935,9 @@ TEST_F(SkinsFolder, ThePreviewShowsTheSkinInTheLanguageOfTheTexts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.module ? c.module : "plug-in");
     sombrel::UniqueModule module(c.module ? ::LoadLibraryA(c.module) : nullptr);
-    if (c.module) ASSERT_TRUE(module);
+    if (c.module) {
+      ASSERT_TRUE(module);
+    }
     HMODULE texts = c.module ? module.get() : sombrel::PluginModule();
     sombrel::CQelHotKeyCtl::RegisterClassFor(texts);
     CShutDownPropDlg dialog;
