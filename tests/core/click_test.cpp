@@ -19,6 +19,7 @@
 #include "support/memory_stream.h"
 #include "support/played_machine.h"
 #include "support/policy_scope.h"
+#include "support/power_recorder.h"
 #include "ui/handle.h"
 #include "ui/plugin_module.h"
 
@@ -32,71 +33,15 @@ using testing_support::WindowText;
 
 namespace {
 
-// Host calls and power calls in one log, so their order shows.
-HostDouble* g_host = nullptr;
-// Nonzero: every power call fails with this error.
-DWORD g_refusal = 0;
-
-// The power call's answer, with its reason when it fails.
-BOOL Answer() {
-  if (!g_refusal) return TRUE;
-  ::SetLastError(g_refusal);
-  return FALSE;
-}
-
-void Log(const std::string& name, std::vector<DWORD> args) { g_host->calls.push_back({name, std::move(args)}); }
-
-BOOL WINAPI RecordExit(UINT flags, DWORD reason) {
-  Log("ExitWindowsEx", {flags, reason});
-  return Answer();
-}
-BOOLEAN WINAPI RecordSuspend(BOOLEAN hibernate, BOOLEAN force, BOOLEAN wake) {
-  Log("SetSuspendState", {hibernate, force, wake});
-  return static_cast<BOOLEAN>(Answer());
-}
-BOOL WINAPI RecordPowerState(BOOL suspend, BOOL force) {
-  Log("SetSystemPowerState", {static_cast<DWORD>(suspend), static_cast<DWORD>(force)});
-  return Answer();
-}
-BOOL WINAPI RecordLock() {
-  Log("LockWorkStation", {});
-  return Answer();
-}
-BOOL WINAPI RecordPost(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  Log("PostMessage", {window == HWND_BROADCAST ? 0xFFFFu : 0u, message, static_cast<DWORD>(wParam),
-                      static_cast<DWORD>(lParam)});
-  return Answer();
-}
-DWORD WINAPI RecordInitiateShutdown(LPWSTR machine, LPWSTR message, DWORD grace, DWORD flags, DWORD reason) {
-  Log("InitiateShutdownW", {machine ? 1u : 0u, message ? 1u : 0u, grace, flags, reason});
-  return g_refusal;
-}
-// Without a capabilities entry the machine can do everything; without the
-// fast-startup and key-state entries, Windows starts slowly and no key is down.
-sombrel::PowerCalls Recorder() {
-  sombrel::PowerCalls calls{};
-  calls.exitWindowsEx = &RecordExit;
-  calls.setSuspendState = &RecordSuspend;
-  calls.setSystemPowerState = &RecordPowerState;
-  calls.lockWorkStation = &RecordLock;
-  calls.postMessage = &RecordPost;
-  calls.initiateShutdown = &RecordInitiateShutdown;
-  return calls;
-}
-const sombrel::PowerCalls kRecorder = Recorder();
 constexpr DWORD kPlanned = 0x80000000u;  // SHTDN_REASON_FLAG_PLANNED | MAJOR_OTHER | MINOR_OTHER
 
 class Click : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_host = &host_;
-    g_refusal = 0;
-    sombrel::SetPowerCalls(&kRecorder);
+    testing_support::RecordPowerCalls(&host_);
   }
   void TearDown() override {
-    sombrel::SetPowerCalls(nullptr);
-    g_host = nullptr;
-    g_refusal = 0;
+    testing_support::StopRecordingPowerCalls();
     if (owner_) ::DestroyWindow(owner_);
   }
   // The host's window, for the dialogs and messages it owns.
@@ -341,7 +286,7 @@ TEST_F(Click, AButtonReleasedDuringTheQuestionLivesUntilTheClickIsOver) {
 
 TEST_F(Click, ARefusedActionIsToldInAMessageOfTheHostsWindow) {
   HWND host = HostWindow();
-  g_refusal = ERROR_PRIVILEGE_NOT_HELD;
+  testing_support::RefusePowerCalls(ERROR_PRIVILEGE_NOT_HELD);
   const std::string reason = testing_support::SystemErrorText(ERROR_PRIVILEGE_NOT_HELD);
   struct Case {
     DWORD action;
@@ -741,7 +686,7 @@ TEST_F(Click, ARefusedRestartToTheStartupOptionsIsToldNotMadeAPlainRestart) {
   HWND host = HostWindow();
   PlayToday();
   testing_support::g_keysOnKeyboard = {VK_SHIFT};
-  g_refusal = ERROR_INVALID_PARAMETER;  // a Windows without the startup options
+  testing_support::RefusePowerCalls(ERROR_INVALID_PARAMETER);  // a Windows without the startup options
   CShutdownBtn* b = Button(0x04, 0x04);
   Seen seen;
   {

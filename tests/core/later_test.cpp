@@ -22,6 +22,7 @@
 #include "support/input.h"
 #include "support/memory_stream.h"
 #include "support/policy_scope.h"
+#include "support/power_recorder.h"
 #include "support/process.h"
 
 using sombrel::CCountdownWindow;
@@ -34,40 +35,6 @@ using testing_support::WindowText;
 
 namespace {
 
-HostDouble* g_host = nullptr;
-DWORD g_refusal = 0;
-
-void Log(const std::string& name, std::vector<DWORD> args) { g_host->calls.push_back({name, std::move(args)}); }
-BOOL Answer() {
-  if (!g_refusal) return TRUE;
-  ::SetLastError(g_refusal);
-  return FALSE;
-}
-BOOL WINAPI RecordExit(UINT flags, DWORD reason) {
-  Log("ExitWindowsEx", {flags, reason});
-  return Answer();
-}
-BOOLEAN WINAPI RecordSuspend(BOOLEAN hibernate, BOOLEAN force, BOOLEAN wake) {
-  Log("SetSuspendState", {hibernate, force, wake});
-  return static_cast<BOOLEAN>(Answer());
-}
-BOOL WINAPI RecordPowerState(BOOL suspend, BOOL force) {
-  Log("SetSystemPowerState", {static_cast<DWORD>(suspend), static_cast<DWORD>(force)});
-  return Answer();
-}
-BOOL WINAPI RecordLock() {
-  Log("LockWorkStation", {});
-  return Answer();
-}
-sombrel::PowerCalls Recorder() {
-  sombrel::PowerCalls calls{};
-  calls.exitWindowsEx = &RecordExit;
-  calls.setSuspendState = &RecordSuspend;
-  calls.setSystemPowerState = &RecordPowerState;
-  calls.lockWorkStation = &RecordLock;
-  return calls;
-}
-const sombrel::PowerCalls kRecorder = Recorder();
 
 // The clock: moved only by the tests; the countdown looks at it every
 // millisecond.
@@ -234,9 +201,7 @@ DialogDriver::Step PickLater(DWORD action, Entry entry, MenuSeen* seen, Opening 
 class Later : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_host = &host_;
-    g_refusal = 0;
-    sombrel::SetPowerCalls(&kRecorder);
+    testing_support::RecordPowerCalls(&host_);
     sombrel::SetLaterClock(&kTestClock);
     g_wall = LocalMoment(13, 0);
     g_tick = 5000000;
@@ -246,10 +211,8 @@ class Later : public ::testing::Test {
   }
   void TearDown() override {
     sombrel::SetLaterClock(nullptr);
-    sombrel::SetPowerCalls(nullptr);
+    testing_support::StopRecordingPowerCalls();
     if (owner_ && ::IsWindow(owner_)) ::DestroyWindow(owner_);
-    g_host = nullptr;
-    g_refusal = 0;
   }
 
   // A button offering every action, whose last choice was Restart.
@@ -439,7 +402,7 @@ TEST_F(Later, TheCountdownCarriesOutAtTheDeadlineAndNotBefore) {
     EXPECT_TRUE(Done().empty());
     EXPECT_EQ(b->lastAction(), c.lastAction);
 
-    g_refusal = c.refusal;
+    testing_support::RefusePowerCalls(c.refusal);
     std::string message;
     DialogDriver answer([&](int) {
       HWND d = FindThreadDialog();
@@ -455,7 +418,7 @@ TEST_F(Later, TheCountdownCarriesOutAtTheDeadlineAndNotBefore) {
     EXPECT_EQ(message, c.message);
     EXPECT_EQ(CountdownWindowOnScreen(), nullptr);
     EXPECT_FALSE(b->busy());
-    g_refusal = 0;
+    testing_support::RefusePowerCalls(0);
     b->Release();
   }
 }

@@ -322,21 +322,7 @@ TEST(HotKeyTyping, RealAltCombinationsAndTheWindowsKey) {
 
   // Keys pressed in order and released in reverse.
   auto type = [&](const std::vector<WORD>& keys) {
-    std::vector<INPUT> inputs;
-    for (WORD vk : keys) {
-      INPUT in{};
-      in.type = INPUT_KEYBOARD;
-      in.ki.wVk = vk;
-      in.ki.wScan = static_cast<WORD>(::MapVirtualKeyA(vk, MAPVK_VK_TO_VSC));
-      if (vk == VK_LWIN || vk == VK_RWIN) in.ki.dwFlags = KEYEVENTF_EXTENDEDKEY;
-      inputs.push_back(in);
-    }
-    for (size_t i = keys.size(); i-- > 0;) {
-      INPUT in = inputs[i];
-      in.ki.dwFlags |= KEYEVENTF_KEYUP;
-      inputs.push_back(in);
-    }
-    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    testing_support::TypeChord(keys);
     pump(150);
     return static_cast<WORD>(::SendMessageA(control, HKM_GETHOTKEY, 0, 0));
   };
