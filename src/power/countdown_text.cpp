@@ -1,23 +1,28 @@
 #include "power/countdown_text.h"
 
-#include <cstdio>
-
 #include "res/resource.h"
 #include "ui/resource_string.h"
+#include "ui/text.h"
 
 namespace sombrel {
 
 void FormatTimeLeft(ULONGLONG milliseconds, char* text, size_t size) {
   if (!text || size == 0) return;
   const ULONGLONG seconds = (milliseconds + 999) / 1000;
-  const unsigned long long hours = seconds / 3600;
+  // USER's formatter, as everywhere in the library (the C runtime's would
+  // bring its whole printf engine in), into a buffer that holds any value;
+  // a countdown never reaches 2^32 hours.
+  const ULONGLONG hourCount = seconds / 3600;
+  const unsigned hours = hourCount > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<unsigned>(hourCount);
   const unsigned minutes = static_cast<unsigned>(seconds / 60 % 60);
   const unsigned rest = static_cast<unsigned>(seconds % 60);
+  char shown[32];
   if (hours) {
-    std::snprintf(text, size, "%llu:%02u:%02u", hours, minutes, rest);
+    ::wsprintfA(shown, "%u:%02u:%02u", hours, minutes, rest);
   } else {
-    std::snprintf(text, size, "%u:%02u", minutes, rest);
+    ::wsprintfA(shown, "%u:%02u", minutes, rest);
   }
+  CopyText(text, size, shown);
 }
 
 void FillIn(const char* pattern, const char* first, const char* second, char* text, size_t size) {
@@ -45,7 +50,7 @@ void CountdownName(HMODULE strings, const char* label, ULONGLONG milliseconds, c
   if (milliseconds >= 60 * 1000) {
     const ULONGLONG count = (milliseconds + 60 * 1000 - 1) / (60 * 1000);
     id = count == 1 ? IDS_COUNTDOWN_NAME_MINUTE : IDS_COUNTDOWN_NAME_MINUTES;
-    std::snprintf(minutes, sizeof(minutes), "%llu", static_cast<unsigned long long>(count));
+    ::wsprintfA(minutes, "%u", count > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<unsigned>(count));
   }
   FillIn(pattern.LoadText(strings, id), label, minutes, text, size);
 }
