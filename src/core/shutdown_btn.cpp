@@ -90,9 +90,7 @@ DWORD FirstToAskAbout(DWORD actions) {
   return 0;
 }
 
-// The hot key the host refused, named in the message that says so. The
-// text is a module's: its "%s" is replaced here, never handed to a
-// formatter, so a module's text cannot make one read what is not there.
+// The hot key the host refused, named in the message that says so.
 void ShowHotKeyNotBound(HWND owner, HMODULE strings, WORD hotKey) {
   CResourceString format;
   const char* text = format.LoadText(strings, IDS_HOTKEY_NOT_BOUND);
@@ -101,17 +99,7 @@ void ShowHotKeyNotBound(HWND owner, HMODULE strings, WORD hotKey) {
   char keys[500];
   CQelHotKeyCtl::FormatValue(hotKey, keys, sizeof(keys));
   char message[1024];
-  const char* at = std::strstr(text, "%s");
-  if (at) {
-    const size_t before = static_cast<size_t>(at - text);
-    CopyText(message, before < sizeof(message) ? before + 1 : sizeof(message), text);
-    const size_t used = std::strlen(message);
-    CopyText(message + used, sizeof(message) - used, keys);
-    const size_t withKeys = std::strlen(message);
-    CopyText(message + withKeys, sizeof(message) - withKeys, at + 2);
-  } else {
-    CopyText(message, text);
-  }
+  FillIn(text, keys, nullptr, message, sizeof(message));
   ::MessageBoxA(owner, message, "Sombrel", MB_OK | MB_ICONWARNING);
 }
 

@@ -25,24 +25,6 @@ void FormatTimeLeft(ULONGLONG milliseconds, char* text, size_t size) {
   CopyText(text, size, shown);
 }
 
-void FillIn(const char* pattern, const char* first, const char* second, char* text, size_t size) {
-  if (!text || size == 0) return;
-  size_t used = 0;
-  auto put = [&](const char* part) {
-    for (; part && *part && used + 1 < size; ++part) text[used++] = *part;
-  };
-  for (const char* p = pattern ? pattern : ""; *p && used + 1 < size; ++p) {
-    if (p[0] == '%' && (p[1] == '1' || p[1] == '2' || p[1] == '%')) {
-      const char percent[] = "%";
-      put(p[1] == '1' ? first : p[1] == '2' ? second : percent);
-      ++p;
-      continue;
-    }
-    text[used++] = *p;
-  }
-  text[used] = '\0';
-}
-
 void CountdownName(HMODULE strings, const char* label, ULONGLONG milliseconds, char* text, size_t size) {
   CResourceString pattern;
   char minutes[24] = "";

@@ -8,6 +8,7 @@
 #include "power/later_clock.h"
 #include "support/process.h"
 #include "ui/plugin_module.h"
+#include "ui/text.h"
 
 using sombrel::CountdownName;
 using sombrel::FillIn;
