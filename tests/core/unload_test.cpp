@@ -21,21 +21,37 @@ namespace {
 using GetClassObjectFn = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
 using CanUnloadNowFn = HRESULT(STDAPICALLTYPE*)();
 
+// The real library loaded by its file, and a button made through its class
+// factory, as the host makes one.
+struct LoadedButton {
+  HMODULE library = nullptr;
+  CanUnloadNowFn canUnloadNow = nullptr;
+  qel::IQelButton* button = nullptr;
+};
+
+void Load(LoadedButton* out) {
+  out->library = ::LoadLibraryA(BesideExe("sombrel.dll").c_str());
+  ASSERT_NE(out->library, nullptr);
+  auto getClassObject = reinterpret_cast<GetClassObjectFn>(
+      reinterpret_cast<void*>(::GetProcAddress(out->library, "DllGetClassObject")));
+  out->canUnloadNow = reinterpret_cast<CanUnloadNowFn>(
+      reinterpret_cast<void*>(::GetProcAddress(out->library, "DllCanUnloadNow")));
+  ASSERT_NE(getClassObject, nullptr);
+  ASSERT_NE(out->canUnloadNow, nullptr);
+  IClassFactory* factory = nullptr;
+  ASSERT_EQ(getClassObject(qel::CLSID_ShutdownButton, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+  ASSERT_EQ(factory->CreateInstance(nullptr, qel::IID_IQelButton, reinterpret_cast<void**>(&out->button)), S_OK);
+  factory->Release();
+}
+
 // One load: a button made, optionally its settings opened and cancelled
 // (which paints the hot-key control), released, and the library unloaded.
 void Cycle(bool openSettings) {
-  HMODULE library = ::LoadLibraryA(BesideExe("sombrel.dll").c_str());
-  ASSERT_NE(library, nullptr);
-  auto getClassObject = reinterpret_cast<GetClassObjectFn>(
-      reinterpret_cast<void*>(::GetProcAddress(library, "DllGetClassObject")));
-  auto canUnloadNow = reinterpret_cast<CanUnloadNowFn>(
-      reinterpret_cast<void*>(::GetProcAddress(library, "DllCanUnloadNow")));
-  ASSERT_NE(getClassObject, nullptr);
-  IClassFactory* factory = nullptr;
-  ASSERT_EQ(getClassObject(qel::CLSID_ShutdownButton, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
-  qel::IQelButton* button = nullptr;
-  ASSERT_EQ(factory->CreateInstance(nullptr, qel::IID_IQelButton, reinterpret_cast<void**>(&button)), S_OK);
-  factory->Release();
+  LoadedButton loaded;
+  ASSERT_NO_FATAL_FAILURE(Load(&loaded));
+  HMODULE library = loaded.library;
+  const CanUnloadNowFn canUnloadNow = loaded.canUnloadNow;
+  qel::IQelButton* button = loaded.button;
   if (openSettings) {
     bool painted = false;
     testing_support::DialogDriver driver([&](int) {
@@ -109,18 +125,11 @@ TEST(Unload, APaintedHotKeyControlLeavesNoReferenceToTheVisualStyles) {
 }
 
 TEST(Unload, ACountdownGoesWithItsButtonAndTheLibraryLeavesNothingToFire) {
-  HMODULE library = ::LoadLibraryA(BesideExe("sombrel.dll").c_str());
-  ASSERT_NE(library, nullptr);
-  auto getClassObject = reinterpret_cast<GetClassObjectFn>(
-      reinterpret_cast<void*>(::GetProcAddress(library, "DllGetClassObject")));
-  auto canUnloadNow = reinterpret_cast<CanUnloadNowFn>(
-      reinterpret_cast<void*>(::GetProcAddress(library, "DllCanUnloadNow")));
-  ASSERT_NE(getClassObject, nullptr);
-  IClassFactory* factory = nullptr;
-  ASSERT_EQ(getClassObject(qel::CLSID_ShutdownButton, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
-  qel::IQelButton* button = nullptr;
-  ASSERT_EQ(factory->CreateInstance(nullptr, qel::IID_IQelButton, reinterpret_cast<void**>(&button)), S_OK);
-  factory->Release();
+  LoadedButton loaded;
+  ASSERT_NO_FATAL_FAILURE(Load(&loaded));
+  HMODULE library = loaded.library;
+  const CanUnloadNowFn canUnloadNow = loaded.canUnloadNow;
+  qel::IQelButton* button = loaded.button;
   HWND bar = ::CreateWindowExA(0, "STATIC", "bar", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr, nullptr,
                                nullptr);
   testing_support::HostDouble host;
