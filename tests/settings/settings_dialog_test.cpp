@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/shutdown_btn.h"
@@ -534,24 +535,31 @@ TEST(SettingsFlows, AHotKeyTheHostRefusesIsReportedAndKept) {
   ButtonRef b;
   b->SetHost(&host);
   host.Clear();
-  std::string told;
-  int step = 0;
-  DialogDriver driver([&](int) {
-    HWND d = FindThreadDialog();
-    if (!d) return false;
-    if (step++ == 0) {
-      ::SendDlgItemMessageA(d, 1033, HKM_SETHOTKEY, 0x0253, 0);
-      testing_support::ClickButton(d, IDOK);
-      return false;
-    }
-    // The settings have closed; this is the message.
-    if (::GetDlgItem(d, 1033)) return false;
-    told = testing_support::MessageBoxText(d);
-    testing_support::PressKey(d, VK_RETURN);
-    return true;
-  });
-  b->ExecCommand(1);
-  EXPECT_FALSE(driver.timedOut());
+  // Settings opened by the host, a hot key typed and OK pressed; then the
+  // text of the message that follows, if one comes before the watchdog.
+  auto chooseHotKey = [&](WORD hotKey, UINT watchdogMs) {
+    std::string told;
+    int step = 0;
+    DialogDriver driver([&](int) {
+      HWND d = FindThreadDialog();
+      if (!d) return false;
+      if (step++ == 0) {
+        ::SendDlgItemMessageA(d, 1033, HKM_SETHOTKEY, hotKey, 0);
+        testing_support::ClickButton(d, IDOK);
+        return false;
+      }
+      // The settings have closed; this is the message.
+      if (::GetDlgItem(d, 1033)) return false;
+      told = testing_support::MessageBoxText(d);
+      testing_support::PressKey(d, VK_RETURN);
+      return true;
+    }, 50, watchdogMs);
+    b->ExecCommand(1);
+    return std::make_pair(told, driver.timedOut());
+  };
+
+  const auto [told, timedOut] = chooseHotKey(0x0253, 15000);
+  EXPECT_FALSE(timedOut);
   char keys[100];
   sombrel::CQelHotKeyCtl::FormatValue(0x0253, keys, sizeof(keys));
   EXPECT_NE(told.find(std::string("hot key ") + keys + ";"), std::string::npos) << told;
@@ -560,23 +568,7 @@ TEST(SettingsFlows, AHotKeyTheHostRefusesIsReportedAndKept) {
                                                      "GetParentWindow", "NotifyChanged"}));
 
   // Taken away again (no hot key), nothing is refused and nothing is said.
-  told.clear();
-  step = 0;
-  DialogDriver again([&](int) {
-    HWND d = FindThreadDialog();
-    if (!d) return false;
-    if (step++ == 0) {
-      ::SendDlgItemMessageA(d, 1033, HKM_SETHOTKEY, 0, 0);
-      testing_support::ClickButton(d, IDOK);
-      return false;
-    }
-    if (::GetDlgItem(d, 1033)) return false;
-    told = testing_support::MessageBoxText(d);
-    testing_support::PressKey(d, VK_RETURN);
-    return true;
-  }, 50, 1500);
-  b->ExecCommand(1);
-  EXPECT_EQ(told, "");
+  EXPECT_EQ(chooseHotKey(0, 1500).first, "");
   EXPECT_EQ(b->hotKey(), 0);
 }
 
