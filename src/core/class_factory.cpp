@@ -1,4 +1,4 @@
-#include "core/class_factory.h"
+#include "class_factory.h"
 
 #include <wrl/client.h>
 

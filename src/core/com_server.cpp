@@ -1,4 +1,4 @@
-#include "core/com_server.h"
+#include "com_server.h"
 
 #include <comcat.h>
 #include <objbase.h>
@@ -8,7 +8,7 @@
 
 #include <new>
 
-#include "core/class_factory.h"
+#include "class_factory.h"
 #include "core/module_state.h"
 #include "qel/qel_button.h"
 #include "ui/handle.h"

@@ -2,7 +2,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "core/com_server.h"
+#include "com_server.h"
 #include "imaging/imaging_scope.h"
 #include "ui/plugin_module.h"
 #include "ui/window_class.h"

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "panel/panel_ground.h"
-#include "panel/png_button_accessible.h"
+#include "png_button_accessible.h"
 #include "panel/skin.h"
 #include "tooltip/rich_tooltip.h"
 #include "ui/handle.h"

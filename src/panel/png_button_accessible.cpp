@@ -1,4 +1,4 @@
-#include "panel/png_button_accessible.h"
+#include "png_button_accessible.h"
 
 #include "panel/png_button.h"
 #include "panel/skin.h"

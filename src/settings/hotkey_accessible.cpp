@@ -1,4 +1,4 @@
-#include "settings/hotkey_accessible.h"
+#include "hotkey_accessible.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "res/resource.h"
-#include "settings/hotkey_accessible.h"
+#include "hotkey_accessible.h"
 #include "ui/handle.h"
 #include "ui/resource_string.h"
 #include "ui/system_library.h"

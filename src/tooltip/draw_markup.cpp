@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "tooltip/markup_pass.h"
+#include "markup_pass.h"
 
 namespace sombrel {
 

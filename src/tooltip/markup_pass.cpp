@@ -1,4 +1,4 @@
-#include "tooltip/markup_pass.h"
+#include "markup_pass.h"
 
 #include <cstring>
 #include <utility>

@@ -1,6 +1,6 @@
 // Placing text pieces: how much of a piece fits on the line, where the
 // line breaks, and what is left for the next line.
-#include "tooltip/markup_pass.h"
+#include "markup_pass.h"
 
 #include <new>
 
