@@ -17,12 +17,13 @@
 #include "idle_owner.h"
 #include "imaging/wic_decoder.h"
 #include "power/shutdown_action.h"
+#include "sombrel/identity.h"
 #include "tooltip/rich_tooltip.h"
 
 namespace bench {
 namespace {
 
-constexpr char kTipClass[] = "QEL_RICHTOOLTIP";
+constexpr char kTipClass[] = SOMBREL_TOOLTIP_CLASS;
 constexpr char kPopupClass[] = "SombrelBenchPopup";
 
 LRESULT CALLBACK PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -4,9 +4,10 @@
 #include <cstring>
 
 #include "screenshot.h"
+#include "sombrel/identity.h"
 
 namespace {
-constexpr char kClassName[] = "QelBarDemoWindow";
+constexpr char kClassName[] = SOMBREL_DEMO_BAR_CLASS;
 constexpr UINT kMenuSettings = 100;
 constexpr UINT kMenuExit = 101;
 constexpr UINT_PTR kScreensTimer = 1;

@@ -7,14 +7,14 @@
 #include <objidl.h>
 #include <cstddef>
 
+#include "sombrel/identity.h"
+
 namespace qel {
 
-// {76E81AEA-3C5B-4CCA-BA26-9630E69AB5AE}
-inline constexpr GUID CLSID_ShutdownButton = {
-    0x76E81AEA, 0x3C5B, 0x4CCA, {0xBA, 0x26, 0x96, 0x30, 0xE6, 0x9A, 0xB5, 0xAE}};
-// {49E86696-EAA6-45A2-9480-C78C013B9713}: the host's plug-in component category.
-inline constexpr GUID CATID_QelPlugins = {
-    0x49E86696, 0xEAA6, 0x45A2, {0x94, 0x80, 0xC7, 0x8C, 0x01, 0x3B, 0x97, 0x13}};
+// The shutdown button's class.
+inline constexpr GUID CLSID_ShutdownButton = sombrel::GuidFromText(SOMBREL_CLASS_ID);
+// The host's plug-in component category.
+inline constexpr GUID CATID_QelPlugins = sombrel::GuidFromText(SOMBREL_HOST_CATEGORY_ID);
 // {AB1982DF-9DA2-4FB4-9695-F23FB1F6E85F}
 inline constexpr GUID IID_IQelButton = {
     0xAB1982DF, 0x9DA2, 0x4FB4, {0x96, 0x95, 0xF2, 0x3F, 0xB1, 0xF6, 0xE8, 0x5F}};

@@ -38,8 +38,8 @@ const RegistrationRow kRows[] = {
     {HKEY_CLASSES_ROOT, "CLSID\\%s", nullptr, kDisplayNameValue},
     {HKEY_CLASSES_ROOT, "CLSID\\%s\\InprocServer32", nullptr, kLibraryPathValue},
     {HKEY_CLASSES_ROOT, "CLSID\\%s\\InprocServer32", "ThreadingModel", kApartmentValue},
-    {HKEY_LOCAL_MACHINE, "Software\\Ostrel Software\\Wendrik\\plugins\\%s", nullptr, kDisplayNameValue},
-    {HKEY_LOCAL_MACHINE, "Software\\Ostrel Software\\Wendrik\\plugins\\%s\\Langs", nullptr, kNoValue},
+    {HKEY_LOCAL_MACHINE, SOMBREL_HOST_PLUGINS_KEY "\\%s", nullptr, kDisplayNameValue},
+    {HKEY_LOCAL_MACHINE, SOMBREL_HOST_PLUGINS_KEY "\\%s\\Langs", nullptr, kNoValue},
 };
 
 bool RecordCategory() {

@@ -18,6 +18,7 @@
 #include "res/resource.h"
 #include "settings/hotkey_ctl.h"
 #include "settings/shutdown_prop_dlg.h"
+#include "sombrel/identity.h"
 #include "ui/module_version.h"
 #include "ui/plugin_module.h"
 #include "ui/resource_string.h"
@@ -399,7 +400,8 @@ HRESULT CShutdownBtn::SetResourceModule(UINT_PTR, HMODULE module) {
   DWORD ms = 0, ls = 0;
   // Only a language module built for this exact version may supply texts
   // and templates; anything else could lack ids the dialogs need.
-  if (module && ModuleFileVersion(module, &ms, &ls) && ms == 0x00010003 && ls == 0) chosen = module;
+  if (module && ModuleFileVersion(module, &ms, &ls) && ms == SOMBREL_LANGUAGE_MODULE_VERSION_MS &&
+      ls == SOMBREL_LANGUAGE_MODULE_VERSION_LS) chosen = module;
   // A module the button leaves takes its window classes with it: a host that
   // loads its language module anew at each change would otherwise pile up
   // registrations for modules long gone.

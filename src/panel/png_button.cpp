@@ -18,7 +18,6 @@ namespace {
 // The panel's tooltip windows and menus may cover the button without the
 // cursor having left it.
 constexpr char kMenuClass[] = "#32768";
-constexpr char kToolTipClass[] = "QEL_RICHTOOLTIP";
 
 }  // namespace
 
@@ -315,7 +314,7 @@ void CALLBACK CPngButton::HoverTimerProc(HWND window, UINT, UINT_PTR id, DWORD) 
   if (under) ::GetClassNameA(under, className, sizeof(className));
   const bool stillOver = ::PtInRect(&rect, cursor) &&
                          (under == window || ::lstrcmpiA(className, kMenuClass) == 0 ||
-                          ::lstrcmpiA(className, kToolTipClass) == 0);
+                          ::lstrcmpiA(className, CRichToolTip::kClassName) == 0);
   if (stillOver) return;
   ::KillTimer(window, id);
   ::PostMessageA(window, WM_MOUSELEAVE, 0, 0);

@@ -463,13 +463,13 @@ TEST(ButtonDefaultIcon, SetIconTellsTheHost) {
   EXPECT_TRUE(host.calls.empty());
 }
 
-TEST(ButtonResourceModule, OnlyVersionOneThreeZeroZeroIsAccepted) {
+TEST(ButtonResourceModule, OnlyTheOneLanguageModuleVersionIsAccepted) {
   struct Case {
     const char* file;
     bool accepted;
   } cases[] = {
-      {"language_1300.dll", true},
-      {"language_1301.dll", false},
+      {"language_accepted.dll", true},
+      {"language_later.dll", false},
       {"language_none.dll", false},
   };
   for (const auto& c : cases) {

@@ -12,6 +12,7 @@
 #include "core/shutdown_btn.h"
 #include "panel/skin.h"
 #include "power/power_calls.h"
+#include "sombrel/identity.h"
 #include "support/dialog_driver.h"
 #include "support/held_keys.h"
 #include "support/host_double.h"
@@ -102,7 +103,7 @@ void LookAndAnswer(Seen* seen, UINT answerKey) {
   seen->panelButtons.clear();
   seen->buttonRects.clear();
   for (HWND child = ::GetWindow(d, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-    if (testing_support::ClassOf(child) != "QEL_PNGBUTTON") continue;
+    if (testing_support::ClassOf(child) != SOMBREL_PNG_BUTTON_CLASS) continue;
     seen->panelButtons.push_back(::GetDlgCtrlID(child));
     RECT r{};
     ::GetWindowRect(child, &r);
@@ -224,7 +225,7 @@ TEST_F(Click, SeveralActionsGoToThePanelNeverToTheQuestion) {
         captions.push_back(WindowText(d));
         size_t imageButtons = 0;
         for (HWND child = ::GetWindow(d, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-          if (testing_support::ClassOf(child) == "QEL_PNGBUTTON") ++imageButtons;
+          if (testing_support::ClassOf(child) == SOMBREL_PNG_BUTTON_CLASS) ++imageButtons;
         }
         if (imageButtons > mostImageButtons) mostImageButtons = imageButtons;
         ::EndDialog(d, 2);
@@ -751,7 +752,7 @@ void LookUnderPolicy(PolicyClick* seen, int tick) {
     }
   } else {
     for (HWND child = ::GetWindow(d, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-      if (testing_support::ClassOf(child) == "QEL_PNGBUTTON") seen->panelButtons.push_back(::GetDlgCtrlID(child));
+      if (testing_support::ClassOf(child) == SOMBREL_PNG_BUTTON_CLASS) seen->panelButtons.push_back(::GetDlgCtrlID(child));
     }
     if (seen->panelKey) {
       HWND first = ::GetWindow(d, GW_CHILD);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "qel/qel_button.h"
+#include "sombrel/identity.h"
 
 namespace {
 
@@ -173,12 +174,12 @@ TEST(LibraryUnload, WindowClassesGoWithTheLibrary) {
   // Choosing the resource module registers the hot-key control's class.
   button->SetResourceModule(0, nullptr);
   WNDCLASSA wc;
-  EXPECT_TRUE(::GetClassInfoA(dll, "QELHOTKEY_CLASS", &wc));
+  EXPECT_TRUE(::GetClassInfoA(dll, SOMBREL_HOT_KEY_CLASS, &wc));
   button->Release();
   auto canUnload = reinterpret_cast<CanUnloadFn>(::GetProcAddress(dll, "DllCanUnloadNow"));
   ASSERT_EQ(canUnload(), S_OK);
   ASSERT_TRUE(::FreeLibrary(dll));
-  EXPECT_FALSE(::GetClassInfoA(dll, "QELHOTKEY_CLASS", &wc)) << "a class whose procedure points into unloaded code";
+  EXPECT_FALSE(::GetClassInfoA(dll, SOMBREL_HOT_KEY_CLASS, &wc)) << "a class whose procedure points into unloaded code";
 
   // Loaded again, the class is registered anew and its windows work.
   HMODULE again = ::LoadLibraryA("sombrel.dll");
@@ -186,7 +187,7 @@ TEST(LibraryUnload, WindowClassesGoWithTheLibrary) {
   button = NewButton(again);
   ASSERT_NE(button, nullptr);
   button->SetResourceModule(0, nullptr);
-  HWND control = ::CreateWindowExA(0, "QELHOTKEY_CLASS", "", WS_POPUP, 0, 0, 100, 20, nullptr, nullptr, again, nullptr);
+  HWND control = ::CreateWindowExA(0, SOMBREL_HOT_KEY_CLASS, "", WS_POPUP, 0, 0, 100, 20, nullptr, nullptr, again, nullptr);
   ASSERT_NE(control, nullptr);
   ::SendMessageA(control, WM_USER + 1, 0x0241, 0);  // HKM_SETHOTKEY
   EXPECT_EQ(::SendMessageA(control, WM_USER + 2, 0, 0), 0x0241);

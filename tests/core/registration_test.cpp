@@ -6,6 +6,7 @@
 #include <string>
 
 #include "qel/qel_button.h"
+#include "sombrel/identity.h"
 #include "support/process.h"
 
 using testing_support::BesideExe;
@@ -13,9 +14,11 @@ using testing_support::RunProcess;
 
 namespace {
 
-const std::string kClsid = "{76E81AEA-3C5B-4CCA-BA26-9630E69AB5AE}";
+// The key names are the class id's registry text: the library makes it from
+// its GUID, so a GUID that differs from the text misses every key here.
+const std::string kClsid = SOMBREL_CLASS_ID;
 const std::string kClassKey = "HKEY_CLASSES_ROOT\\CLSID\\" + kClsid;
-const std::string kPluginKey = "HKEY_LOCAL_MACHINE\\Software\\Ostrel Software\\Wendrik\\plugins\\" + kClsid;
+const std::string kPluginKey = std::string("HKEY_LOCAL_MACHINE\\") + SOMBREL_HOST_PLUGINS_KEY + "\\" + kClsid;
 
 int RegSvr32(const std::string& flags) {
   return RunProcess("regsvr32 /s " + flags + " \"" + BesideExe("sombrel.dll") + "\"").exitCode;
@@ -48,7 +51,7 @@ TEST(Registration, WritesBothRootsAndTheCategory) {
       {kClassKey, "/ve", "Sombrel"},
       {kClassKey + "\\InprocServer32", "/ve", BesideExe("sombrel.dll")},
       {kClassKey + "\\InprocServer32", "/v ThreadingModel", "Apartment"},
-      {kPluginKey, "/ve", "Sombrel"},
+      {kPluginKey, "/ve", SOMBREL_DISPLAY_NAME},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.key + " " + row.args);
@@ -58,7 +61,7 @@ TEST(Registration, WritesBothRootsAndTheCategory) {
     EXPECT_TRUE(Contains(q.output, row.expected)) << q.output;
   }
   EXPECT_TRUE(RegQuery(kPluginKey + "\\Langs").exists);
-  EXPECT_TRUE(RegQuery(kClassKey + "\\Implemented Categories\\{49E86696-EAA6-45A2-9480-C78C013B9713}").exists);
+  EXPECT_TRUE(RegQuery(kClassKey + "\\Implemented Categories\\" + SOMBREL_HOST_CATEGORY_ID).exists);
 
   // The stored text includes its terminator: the data is length + 1 bytes.
   HKEY key = nullptr;
@@ -66,7 +69,7 @@ TEST(Registration, WritesBothRootsAndTheCategory) {
   DWORD type = 0, size = 0;
   EXPECT_EQ(::RegQueryValueExA(key, nullptr, nullptr, &type, nullptr, &size), ERROR_SUCCESS);
   EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-  EXPECT_EQ(size, 8u);
+  EXPECT_EQ(size, sizeof(SOMBREL_DISPLAY_NAME));
   ::RegCloseKey(key);
 }
 

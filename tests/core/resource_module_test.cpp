@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/shutdown_btn.h"
+#include "sombrel/identity.h"
 #include "support/dialog_driver.h"
 #include "support/process.h"
 #include "tooltip/rich_tooltip.h"
@@ -66,25 +67,25 @@ TEST(ResourceModules, EveryNewModulesSettingsOpenAndItsClassesGoWithIt) {
     button->SetResourceModule(0, module);
     ASSERT_EQ(button->resourceModule(), module);
     { sombrel::CRichToolTip tip(module); }  // its class, as the panel registers it
-    EXPECT_TRUE(Registered(module, "QEL_RICHTOOLTIP"));
+    EXPECT_TRUE(Registered(module, SOMBREL_TOOLTIP_CLASS));
     EXPECT_TRUE(SettingsOpen(button)) << "the settings dialog of module " << i;
-    EXPECT_TRUE(Registered(module, "QELHOTKEY_CLASS"));
+    EXPECT_TRUE(Registered(module, SOMBREL_HOT_KEY_CLASS));
 
     if (ownButton) {
       button->Release();  // the last button of this module goes
-      EXPECT_FALSE(Registered(module, "QELHOTKEY_CLASS"));
-      EXPECT_FALSE(Registered(module, "QEL_RICHTOOLTIP"));
+      EXPECT_FALSE(Registered(module, SOMBREL_HOT_KEY_CLASS));
+      EXPECT_FALSE(Registered(module, SOMBREL_TOOLTIP_CLASS));
     } else {
       if (previous) {
         // The button took another module: the one it left has no classes.
-        EXPECT_FALSE(Registered(previous, "QELHOTKEY_CLASS"));
-        EXPECT_FALSE(Registered(previous, "QEL_RICHTOOLTIP"));
+        EXPECT_FALSE(Registered(previous, SOMBREL_HOT_KEY_CLASS));
+        EXPECT_FALSE(Registered(previous, SOMBREL_TOOLTIP_CLASS));
       }
       previous = module;
     }
   }
   movingOn->SetResourceModule(0, nullptr);
-  EXPECT_FALSE(Registered(previous, "QELHOTKEY_CLASS"));
+  EXPECT_FALSE(Registered(previous, SOMBREL_HOT_KEY_CLASS));
   // What is left recorded is at most the library's own classes.
   EXPECT_LE(sombrel::RecordedWindowClasses(), recordedBefore + 3);
   movingOn->Release();
@@ -107,7 +108,7 @@ TEST(ResourceModules, AModuleWhoseDialogIsOpenKeepsItsClassUntilItCloses) {
     HWND d = testing_support::FindThreadDialog();
     if (!d) return false;
     first->SetResourceModule(0, nullptr);
-    keptWhileOpen = Registered(module, "QELHOTKEY_CLASS") && ::GetDlgItem(d, 1033);
+    keptWhileOpen = Registered(module, SOMBREL_HOT_KEY_CLASS) && ::GetDlgItem(d, 1033);
     testing_support::Perform(d, testing_support::Gesture::kClickCancel);
     return true;
   });
@@ -116,7 +117,7 @@ TEST(ResourceModules, AModuleWhoseDialogIsOpenKeepsItsClassUntilItCloses) {
   // Its settings open again, and the last button takes the class with it.
   EXPECT_TRUE(SettingsOpen(second));
   second->Release();
-  EXPECT_FALSE(Registered(module, "QELHOTKEY_CLASS"));
+  EXPECT_FALSE(Registered(module, SOMBREL_HOT_KEY_CLASS));
   first->Release();
   ::FreeLibrary(module);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "qel/qel_button.h"
+#include "sombrel/identity.h"
 #include "support/dialog_driver.h"
 #include "support/heap.h"
 #include "support/host_double.h"
@@ -164,7 +165,7 @@ TEST(Unload, ACountdownGoesWithItsButtonAndTheLibraryLeavesNothingToFire) {
     button->OnClick(0, 0);
     EXPECT_FALSE(driver.timedOut());
   }
-  HWND countdown = ::FindWindowA("QEL_COUNTDOWN", nullptr);
+  HWND countdown = ::FindWindowA(SOMBREL_COUNTDOWN_CLASS, nullptr);
   ASSERT_NE(countdown, nullptr);
   EXPECT_TRUE(::IsWindowVisible(countdown));
   // Counting on the real clock: its timer comes into the library.
@@ -178,11 +179,11 @@ TEST(Unload, ACountdownGoesWithItsButtonAndTheLibraryLeavesNothingToFire) {
   WNDCLASSA found{};
   ASSERT_TRUE(::FreeLibrary(library));
   ASSERT_EQ(::GetModuleHandleA("sombrel.dll"), nullptr);
-  EXPECT_FALSE(::GetClassInfoA(library, "QEL_COUNTDOWN", &found));
+  EXPECT_FALSE(::GetClassInfoA(library, SOMBREL_COUNTDOWN_CLASS, &found));
   // Nothing is left to fire into the unloaded library (a crash would end
   // the run), and nothing was carried out: the bar is still there.
   testing_support::PumpMessages(800);
-  EXPECT_EQ(::FindWindowA("QEL_COUNTDOWN", nullptr), nullptr);
+  EXPECT_EQ(::FindWindowA(SOMBREL_COUNTDOWN_CLASS, nullptr), nullptr);
   EXPECT_EQ(host.Count("NotifyChanged"), 0);
   ::DestroyWindow(bar);
 }

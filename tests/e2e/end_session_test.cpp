@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/dialog_driver.h"
+#include "sombrel/identity.h"
 #include "support/input.h"
 #include "support/memory_stream.h"
 #include "support/owners.h"
@@ -96,7 +97,7 @@ std::string BarCommand(const TempFile& settings) {
 // The bar's window once it shows, or null.
 HWND WaitForBarWindow() {
   HWND barWindow = nullptr;
-  PumpUntil([&] { return (barWindow = ::FindWindowA("QelBarDemoWindow", nullptr)) != nullptr; }, kStartWithin);
+  PumpUntil([&] { return (barWindow = ::FindWindowA(SOMBREL_DEMO_BAR_CLASS, nullptr)) != nullptr; }, kStartWithin);
   return barWindow;
 }
 

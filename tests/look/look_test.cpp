@@ -22,6 +22,7 @@
 #include "res/resource.h"
 #include "settings/hotkey_ctl.h"
 #include "settings/shutdown_prop_dlg.h"
+#include "sombrel/identity.h"
 #include "support/dialog_driver.h"
 #include "support/input.h"
 #include "support/process.h"
@@ -119,7 +120,7 @@ bool Uncovered(HWND dialog, const RECT& rect) {
 }
 
 bool ToolTipShown() {
-  HWND tip = ::FindWindowA("QEL_RICHTOOLTIP", nullptr);
+  HWND tip = ::FindWindowA(SOMBREL_TOOLTIP_CLASS, nullptr);
   return tip && ::IsWindowVisible(tip);
 }
 

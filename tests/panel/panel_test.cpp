@@ -11,6 +11,7 @@
 #include "panel/sel_shutdown_dlg.h"
 #include "imaging/wic_decoder.h"
 #include "power/shutdown_action.h"
+#include "sombrel/identity.h"
 #include "support/dialog_driver.h"
 #include "support/screen.h"
 #include "ui/plugin_module.h"
@@ -93,7 +94,7 @@ TEST(Panel, BuiltInWithThreeActionsPlacesItsButtonsAndCentresItself) {
   EXPECT_LT(children[0].rect.left, children[1].rect.left);
   EXPECT_LT(children[1].rect.left, children[2].rect.left);
   EXPECT_TRUE(SameRect(children[3].rect, {230, 167, 303, 188})) << "Cancel 10 pixels from the bottom-right corner";
-  for (const std::string& name : classes) EXPECT_EQ(name, "QEL_PNGBUTTON");
+  for (const std::string& name : classes) EXPECT_EQ(name, SOMBREL_PNG_BUTTON_CLASS);
   EXPECT_EQ(focus, children[0].window) << "the first button has the focus";
 
   EXPECT_EQ(client.right, 313);

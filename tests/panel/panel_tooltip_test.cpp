@@ -14,6 +14,7 @@
 #include "panel/png_button.h"
 #include "panel/sel_shutdown_dlg.h"
 #include "power/shutdown_action.h"
+#include "sombrel/identity.h"
 #include "support/dialog_driver.h"
 #include "support/screen.h"
 #include "tooltip/rich_tooltip.h"
@@ -98,7 +99,7 @@ DialogDriver::Step RestOnTurnOff(CSelShutdownDlg& panel, Observed& seen,
     if (!d || !tip) return false;
     if (*phase == 0) {
       HWND turnOff = ::GetDlgItem(d, static_cast<int>(kTurnOff));
-      auto* button = static_cast<CPngButton*>(::GetPropA(turnOff, "qelpngbtn_this"));
+      auto* button = static_cast<CPngButton*>(::GetPropA(turnOff, SOMBREL_PNG_BUTTON_PROPERTY));
       const int index = tip->FindTip(turnOff, nullptr);
       // The tip's window is made when the first tip is due, not with the panel.
       seen.configured = !tip->window() && tip->parentWindow() == d && tip->notifyWindow() == nullptr &&

@@ -10,6 +10,7 @@
 #include "panel/png_button.h"
 #include "panel/skin.h"
 #include "power/shutdown_action.h"
+#include "sombrel/identity.h"
 #include "support/dialog_driver.h"
 #include "support/screen.h"
 #include "ui/plugin_module.h"
@@ -83,10 +84,10 @@ TEST_F(PngButtonTest, CreateMakesAWindowOnlyWhereTheSkinPlacesOne) {
   CPngButton* button = Make(kTurnOff);
   ASSERT_NE(button, nullptr);
   HWND w = button->window();
-  EXPECT_EQ(testing_support::ClassOf(w), "QEL_PNGBUTTON");
+  EXPECT_EQ(testing_support::ClassOf(w), SOMBREL_PNG_BUTTON_CLASS);
   EXPECT_EQ(::GetDlgCtrlID(w), static_cast<int>(kTurnOff));
   EXPECT_EQ(::GetParent(w), parent_->window());
-  EXPECT_EQ(::GetPropA(w, "qelpngbtn_this"), button);
+  EXPECT_EQ(::GetPropA(w, SOMBREL_PNG_BUTTON_PROPERTY), button);
   const LONG_PTR style = ::GetWindowLongPtrA(w, GWL_STYLE);
   EXPECT_EQ(style & (WS_CHILD | WS_VISIBLE | WS_TABSTOP), WS_CHILD | WS_VISIBLE | WS_TABSTOP);
   EXPECT_TRUE(::GetWindowLongPtrA(w, GWL_EXSTYLE) & WS_EX_TRANSPARENT);
@@ -99,7 +100,7 @@ TEST_F(PngButtonTest, CreateMakesAWindowOnlyWhereTheSkinPlacesOne) {
   EXPECT_TRUE(::EqualRect(&placed, &expected));
 
   WNDCLASSA wc{};
-  ASSERT_TRUE(::GetClassInfoA(PluginModule(), "QEL_PNGBUTTON", &wc));
+  ASSERT_TRUE(::GetClassInfoA(PluginModule(), SOMBREL_PNG_BUTTON_CLASS, &wc));
   EXPECT_EQ(wc.style, static_cast<UINT>(CS_HREDRAW | CS_VREDRAW));
   EXPECT_EQ(wc.hCursor, ::LoadCursor(nullptr, IDC_HAND));
   EXPECT_EQ(button->state(), kStateNormal);
@@ -292,7 +293,7 @@ TEST_P(PngButtonCoverTest, OnlyATooltipOrAMenuUnderTheCursorKeepsTheHover) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Covers, PngButtonCoverTest,
-                         ::testing::Values(CoverCase{"Tooltip", "QEL_RICHTOOLTIP", false, true},
+                         ::testing::Values(CoverCase{"Tooltip", SOMBREL_TOOLTIP_CLASS, false, true},
                                            CoverCase{"Menu", "#32768", true, true},
                                            CoverCase{"OtherWindow", "PanelTestCover", false, false}),
                          [](const ::testing::TestParamInfo<CoverCase>& info) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "sombrel/identity.h"
 #include "support/dialog_layout.h"
 #include "support/language_modules.h"
 
@@ -285,8 +286,8 @@ TEST_F(LanguageModules, EachHasTheVersionAHostAcceptsInItsLanguage) {
     VS_FIXEDFILEINFO* info = nullptr;
     UINT length = 0;
     ASSERT_TRUE(::VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&info), &length));
-    EXPECT_EQ(info->dwFileVersionMS, 0x00010003u);
-    EXPECT_EQ(info->dwFileVersionLS, 0u);
+    EXPECT_EQ(info->dwFileVersionMS, static_cast<DWORD>(SOMBREL_LANGUAGE_MODULE_VERSION_MS));
+    EXPECT_EQ(info->dwFileVersionLS, static_cast<DWORD>(SOMBREL_LANGUAGE_MODULE_VERSION_LS));
     WORD* translation = nullptr;
     ASSERT_TRUE(::VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
                                  &length));
@@ -298,6 +299,13 @@ TEST_F(LanguageModules, EachHasTheVersionAHostAcceptsInItsLanguage) {
     char* name = nullptr;
     ASSERT_TRUE(::VerQueryValueA(block.data(), query, reinterpret_cast<void**>(&name), &length));
     EXPECT_STREQ(name, m.file.c_str());
+    // The texts spell the same version as the numbers.
+    for (const char* value : {"FileVersion", "ProductVersion"}) {
+      ::wsprintfA(query, "\\StringFileInfo\\%04X04B0\\%s", m.language, value);
+      char* text = nullptr;
+      ASSERT_TRUE(::VerQueryValueA(block.data(), query, reinterpret_cast<void**>(&text), &length)) << value;
+      EXPECT_STREQ(text, SOMBREL_LANGUAGE_MODULE_VERSION_TEXT) << value;
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/dialog_driver.h"
+#include "sombrel/identity.h"
 #include "support/dialog_layout.h"
 #include "support/process.h"
 
@@ -162,7 +163,7 @@ void RegisterHotKeyStandIn() {
   WNDCLASSA wc{};
   wc.lpfnWndProc = StandInProc;
   wc.hInstance = ::GetModuleHandleA(nullptr);
-  wc.lpszClassName = "QELHOTKEY_CLASS";
+  wc.lpszClassName = SOMBREL_HOT_KEY_CLASS;
   ::RegisterClassA(&wc);
 }
 
@@ -202,7 +203,7 @@ TEST_F(Resources, DialogTemplatesCreateWithTheControlsTheCodeUses) {
            {1012, "Button", "S&witch User", V | T | BS_AUTOCHECKBOX},
            {1005, "Button", "Always to ask &confirmation", V | T | BS_AUTOCHECKBOX},
            {-1, "Static", "Hot &key:", V | G | SS_CENTERIMAGE},
-           {1033, "QELHOTKEY_CLASS", "", V | T},
+           {1033, SOMBREL_HOT_KEY_CLASS, "", V | T},
            {3, "Button", "&About", V | T | BS_PUSHBUTTON},
            {1, "Button", "OK", V | T | BS_DEFPUSHBUTTON},
            {2, "Button", "Cancel", V | T | BS_PUSHBUTTON},

@@ -21,6 +21,7 @@
 #include "settings/hotkey_ctl.h"
 #include "settings/shutdown_prop_dlg.h"
 #include "power/ask_shutdown_dlg.h"
+#include "sombrel/identity.h"
 #include "support/accessible_probe.h"
 #include "support/dialog_driver.h"
 #include "support/host_double.h"
@@ -696,7 +697,7 @@ TEST(SettingsLanguage, ALanguageModuleGivesTheDialogItsListEntryHotKeyWordAndAbo
           ::SendMessageA(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
           builtIn = text;
         }
-        auto* hotKey = static_cast<sombrel::CQelHotKeyCtl*>(::GetPropA(::GetDlgItem(settings, 1033), "qelhotkey_this"));
+        auto* hotKey = static_cast<sombrel::CQelHotKeyCtl*>(::GetPropA(::GetDlgItem(settings, 1033), SOMBREL_HOT_KEY_PROPERTY));
         if (hotKey) noKey = hotKey->text();
         ::PostMessageA(settings, WM_COMMAND, 3, 0);  // About
         return false;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/dialog_driver.h"
+#include "sombrel/identity.h"
 #include "tooltip/rich_tooltip.h"
 #include "tooltip/tooltip_harness.h"
 
@@ -383,7 +384,7 @@ TEST(ToolTipObject, DefaultsMetricsWindowAndBinding) {
   }
   HWND window = tip->window();
   ASSERT_TRUE(::IsWindow(window));
-  EXPECT_EQ(::GetPropA(window, "qelrichtip_this"), tip.get());
+  EXPECT_EQ(::GetPropA(window, SOMBREL_TOOLTIP_PROPERTY), tip.get());
   const LONG_PTR style = ::GetWindowLongPtrA(window, GWL_STYLE);
   const LONG_PTR exStyle = ::GetWindowLongPtrA(window, GWL_EXSTYLE);
   EXPECT_TRUE(style & WS_POPUP);

@@ -5,6 +5,7 @@
 #pragma once
 #include <windows.h>
 
+#include "sombrel/identity.h"
 #include "ui/bound_window.h"
 #include "ui/counted_string.h"
 #include "ui/memory_bitmap.h"
@@ -17,7 +18,7 @@ class CPanelGround;
 
 class CPngButton : public BoundWindow<CPngButton> {
  public:
-  static constexpr char kClassName[] = "QEL_PNGBUTTON";
+  static constexpr char kClassName[] = SOMBREL_PNG_BUTTON_CLASS;
   static constexpr UINT_PTR kHoverTimer = 100;
   static constexpr UINT kHoverInterval = 50;
   static constexpr int kNotifyOffset = 100;
@@ -73,7 +74,7 @@ class CPngButton : public BoundWindow<CPngButton> {
 
  private:
   friend class BoundWindow<CPngButton>;
-  static constexpr char kPropertyName[] = "qelpngbtn_this";
+  static constexpr char kPropertyName[] = SOMBREL_PNG_BUTTON_PROPERTY;
 
   static void CALLBACK HoverTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);

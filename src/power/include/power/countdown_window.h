@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "res/resource.h"
+#include "sombrel/identity.h"
 #include "ui/bound_window.h"
 #include "ui/handle.h"
 
@@ -32,7 +33,7 @@ class ICountdownOwner {
 
 class CCountdownWindow : public BoundWindow<CCountdownWindow> {
  public:
-  static constexpr char kClassName[] = "QEL_COUNTDOWN";
+  static constexpr char kClassName[] = SOMBREL_COUNTDOWN_CLASS;
   static constexpr UINT_PTR kTimer = 1;
   // How long a countdown whose time passed while it could not look (the
   // machine slept, the clock was set) still waits, shown, before it acts.
@@ -67,7 +68,7 @@ class CCountdownWindow : public BoundWindow<CCountdownWindow> {
 
  private:
   friend class BoundWindow<CCountdownWindow>;
-  static constexpr char kPropertyName[] = "qelcountdown_this";
+  static constexpr char kPropertyName[] = SOMBREL_COUNTDOWN_PROPERTY;
 
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK ButtonKeys(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,

@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "sombrel/identity.h"
 #include "ui/bound_window.h"
 #include "ui/handle.h"
 
@@ -15,7 +16,7 @@ namespace sombrel {
 // destroyed.
 class CQelHotKeyCtl : public BoundWindow<CQelHotKeyCtl> {
  public:
-  static constexpr char kClassName[] = "QELHOTKEY_CLASS";
+  static constexpr char kClassName[] = SOMBREL_HOT_KEY_CLASS;
   // The value's high byte holds the modifiers: the standard control's
   // HOTKEYF_* flags, and the Windows key in a bit of its own.
   static constexpr WORD kShift = HOTKEYF_SHIFT << 8;
@@ -39,7 +40,7 @@ class CQelHotKeyCtl : public BoundWindow<CQelHotKeyCtl> {
 
  private:
   friend class BoundWindow<CQelHotKeyCtl>;
-  static constexpr char kPropertyName[] = "qelhotkey_this";
+  static constexpr char kPropertyName[] = SOMBREL_HOT_KEY_PROPERTY;
 
   // strings: where the word for no key comes from.
   explicit CQelHotKeyCtl(HMODULE strings);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "sombrel/identity.h"
 #include "tooltip/draw_markup.h"
 #include "tooltip/tip_placement.h"
 #include "ui/bound_window.h"
@@ -33,7 +34,7 @@ struct ToolRecord {
 // window destroyed by anyone else lets go of the object.
 class CRichToolTip : public BoundWindow<CRichToolTip> {
  public:
-  static constexpr char kClassName[] = "QEL_RICHTOOLTIP";
+  static constexpr char kClassName[] = SOMBREL_TOOLTIP_CLASS;
   static constexpr UINT_PTR kInitialTimer = 256;
   static constexpr UINT_PTR kAutopopTimer = 257;
   // Doubling stops below this many records.
@@ -149,7 +150,7 @@ class CRichToolTip : public BoundWindow<CRichToolTip> {
 
  private:
   friend class BoundWindow<CRichToolTip>;
-  static constexpr char kPropertyName[] = "qelrichtip_this";
+  static constexpr char kPropertyName[] = SOMBREL_TOOLTIP_PROPERTY;
 
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void PassMouseToParent(UINT message, WPARAM wParam, LPARAM lParam, bool post);
