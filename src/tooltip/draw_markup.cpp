@@ -1,4 +1,4 @@
-#include "tooltip/draw_markup.h"
+#include "draw_markup.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "tooltip/markup_images.h"
+#include "markup_images.h"
 
 #include "ui/handle.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-#include "tooltip/markup_images.h"
+#include "markup_images.h"
 
 namespace sombrel {
 namespace markup {

@@ -3,8 +3,8 @@
 #pragma once
 #include <windows.h>
 
-#include "tooltip/draw_markup.h"
-#include "tooltip/markup_reader.h"
+#include "draw_markup.h"
+#include "markup_reader.h"
 #include "ui/handle.h"
 
 namespace sombrel {

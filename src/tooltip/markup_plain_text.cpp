@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "tooltip/markup_reader.h"
+#include "markup_reader.h"
 
 namespace sombrel {
 namespace {

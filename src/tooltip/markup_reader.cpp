@@ -1,9 +1,9 @@
-#include "tooltip/markup_reader.h"
+#include "markup_reader.h"
 
 #include <cstring>
 #include <utility>
 
-#include "tooltip/markup_value.h"
+#include "markup_value.h"
 
 // The reader looks at single bytes only. That is safe for the double-byte
 // code pages too: their trail bytes are all 0x40 or above, so none of them

@@ -1,4 +1,4 @@
-#include "tooltip/markup_value.h"
+#include "markup_value.h"
 
 namespace sombrel {
 namespace {

@@ -3,8 +3,11 @@
 #include <commctrl.h>
 
 #include <cstddef>
+#include <new>
 #include <utility>
 
+#include "draw_markup.h"
+#include "tip_placement.h"
 #include "ui/text.h"
 #include "ui/plugin_module.h"
 #include "ui/window_class.h"
@@ -25,6 +28,9 @@ constexpr COLORREF kIndexedColors[MarkupContext::kIndexedColorCount] = {
     0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0x808080,
     0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xC0C0C0, 0xFFFFFF,
 };
+
+// The base font of a tooltip without a layout (its allocation failed).
+constexpr LOGFONTA kNoFont{};
 
 bool SamePoint(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
 
@@ -62,12 +68,8 @@ LOGFONTA StatusFont() {
 
 }  // namespace
 
-CRichToolTip::CRichToolTip(HMODULE resourceModule) {
-  // A window class and its windows need an instance; the library's own
-  // stands in for a missing one.
-  markup_.resourceModule = resourceModule ? resourceModule : PluginModule();
+CRichToolTip::CRichToolTip(HMODULE resourceModule) : markup_(new (std::nothrow) MarkupContext) {
   maxTextWidth_ = 300;
-  markup_.maxTextWidth = maxTextWidth_;
   shapeRegion_.reset(::CreateRectRgn(0, 0, 0, 0));
   shadowRegion_.reset(::CreateRectRgn(0, 0, 0, 0));
   initialDelay_ = 250;
@@ -75,7 +77,14 @@ CRichToolTip::CRichToolTip(HMODULE resourceModule) {
   defaultPlacement_ = kTipBelowRight;
   defaultTracking_ = 0;
   defaultStyles_ = kAnchor | kShadow | kRounded | kIconCentred;
-  COLORREF* colors = markup_.colors;
+  for (int i = 0; i < kMetricCount; ++i) metrics_[i] = kBalloonMetrics[i];
+  defaultEffect_ = 0;
+  if (!markup_) return;
+  // A window class and its windows need an instance; the library's own
+  // stands in for a missing one.
+  markup_->resourceModule = resourceModule ? resourceModule : PluginModule();
+  markup_->maxTextWidth = maxTextWidth_;
+  COLORREF* colors = markup_->colors;
   for (int i = 0; i < MarkupContext::kIndexedColorCount; ++i) colors[i] = kIndexedColors[i];
   // 16 has no use of its own; it starts as the text colour.
   colors[MarkupContext::kIndexedColorCount] = ::GetSysColor(COLOR_INFOTEXT);
@@ -89,13 +98,11 @@ CRichToolTip::CRichToolTip(HMODULE resourceModule) {
   colors[23] = 0x0000FF;
   colors[MarkupContext::kShadowColorIndex] = ::GetSysColor(COLOR_BTNSHADOW);
   colors[MarkupContext::kBorderColorIndex] = ::GetSysColor(COLOR_INFOTEXT);
-  for (int i = 0; i < kMetricCount; ++i) metrics_[i] = kBalloonMetrics[i];
-  defaultEffect_ = 0;
 
   WNDCLASSA wc{};
   wc.style = CS_SAVEBITS | (WantsClassDropShadow() ? CS_DROPSHADOW : 0);
   wc.lpfnWndProc = &CRichToolTip::WindowProc;
-  wc.hInstance = markup_.resourceModule;
+  wc.hInstance = markup_->resourceModule;
   wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
   wc.lpszClassName = kClassName;
   RegisterWindowClassOnce(wc);
@@ -119,13 +126,14 @@ void CRichToolTip::CreateWhenNeeded(HWND parent, int balloon) {
 }
 
 bool CRichToolTip::MakeWindow() {
+  if (!markup_) return false;
   HWND window = ::CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr,
-                                  nullptr, markup_.resourceModule, this);
+                                  nullptr, markup_->resourceModule, this);
   return window != nullptr;
 }
 
 void CRichToolTip::TakeBaseSettings(int balloon) {
-  markup_.baseFont = StatusFont();
+  if (markup_) markup_->baseFont = StatusFont();
   const int* metrics = balloon ? kBalloonMetrics : kRectangleMetrics;
   for (int i = 0; i < kMetricCount; ++i) metrics_[i] = metrics[i];
 }
@@ -215,15 +223,19 @@ void CRichToolTip::SetDelay(DWORD which, int ms) {
 }
 
 void CRichToolTip::SetColorEntry(int index, COLORREF color) {
-  if (index >= 0 && index < MarkupContext::kColorCount) markup_.colors[index] = color;
+  if (markup_ && index >= 0 && index < MarkupContext::kColorCount) markup_->colors[index] = color;
 }
 
 void CRichToolTip::SetMetric(int index, int value) {
   if (index >= 0 && index < kMetricCount) metrics_[index] = value;
 }
 
+HMODULE CRichToolTip::resourceModule() const { return markup_ ? markup_->resourceModule : nullptr; }
+
+const LOGFONTA& CRichToolTip::baseFont() const { return markup_ ? markup_->baseFont : kNoFont; }
+
 COLORREF CRichToolTip::colorEntry(int index) const {
-  return index >= 0 && index < MarkupContext::kColorCount ? markup_.colors[index] : 0;
+  return markup_ && index >= 0 && index < MarkupContext::kColorCount ? markup_->colors[index] : 0;
 }
 
 int CRichToolTip::metric(int index) const { return index >= 0 && index < kMetricCount ? metrics_[index] : 0; }

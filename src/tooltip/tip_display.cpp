@@ -1,7 +1,8 @@
 // An opened tip: measured, placed beside the cursor on the parent's monitor,
 // shaped (body, anchor, shadow) and painted.
 #include "tooltip/rich_tooltip.h"
-#include "tooltip/tip_placement.h"
+#include "draw_markup.h"
+#include "tip_placement.h"
 #include "ui/dpi.h"
 
 namespace sombrel {
@@ -62,12 +63,13 @@ int CRichToolTip::ClampedMetric(int index) const {
 }
 
 void CRichToolTip::OpenTip(POINT anchor) {
+  if (!markup_) return;
   ResolveCurrent();
   if (!current_.icon && current_.text.empty()) return;
   // The text font comes from the system's metrics, which already are at
   // the system's DPI; the wrap width and the shape follow the parent's.
   dpi_ = WindowDpi(parentWindow_);
-  markup_.maxTextWidth = Clamp(ScaleToDpi(maxTextWidth_, dpi_), 0, kMaxExtent);
+  markup_->maxTextWidth = Clamp(ScaleToDpi(maxTextWidth_, dpi_), 0, kMaxExtent);
   textSize_ = MeasureTip();
   iconSize_ = GetIconSize(current_.icon);
   iconSize_.cx = Clamp(iconSize_.cx, 0, kMaxTipSize);
@@ -101,7 +103,7 @@ SIZE CRichToolTip::MeasureTip() {
   if (!memory || !bitmap) return SIZE{};
   SelectionScope selected(memory.get(), bitmap.get());
   const RECT rect{0, 0, placed.right - placed.left, placed.bottom - placed.top};
-  SIZE size = DrawMarkup(markup_, memory.get(), rect, current_.text, true);
+  SIZE size = DrawMarkup(*markup_, memory.get(), rect, current_.text, true);
   size.cx = Clamp(size.cx, 0, kMaxTipSize);
   size.cy = Clamp(size.cy, 0, kMaxTipSize);
   return size;
@@ -220,16 +222,16 @@ void CRichToolTip::PaintTip() {
 }
 
 void CRichToolTip::PaintContent(HDC dc, RECT r) {
-  if (!dc) return;
+  if (!dc || !markup_) return;
   // Clip region, mix mode and colours go back to the caller's.
   SavedDcState saved(dc);
-  UniqueBrush border(::CreateSolidBrush(markup_.colors[MarkupContext::kBorderColorIndex]));
+  UniqueBrush border(::CreateSolidBrush(markup_->colors[MarkupContext::kBorderColorIndex]));
   ::SetBkMode(dc, TRANSPARENT);
   if (current_.styles & kShadow) {
     // Destination AND shadow colour (the pen mask mix) inside the shadow's
     // region: a darkening that does not depend on how a GDI applies the
     // mix mode to region fills, and that a repaint leaves as it was.
-    UniqueBrush shadow(::CreateSolidBrush(markup_.colors[MarkupContext::kShadowColorIndex]));
+    UniqueBrush shadow(::CreateSolidBrush(markup_->colors[MarkupContext::kShadowColorIndex]));
     RECT box{};
     if (shadow && ::GetRgnBox(shadowRegion_.get(), &box) != NULLREGION) {
       ::SelectClipRgn(dc, shadowRegion_.get());
@@ -266,13 +268,13 @@ void CRichToolTip::PaintContent(HDC dc, RECT r) {
   } else if (current_.styles & kTextCentred) {
     r.top = r.top + (r.bottom - textSize_.cy - r.top) / 2;
   }
-  DrawMarkup(markup_, dc, r, current_.text, false);
+  DrawMarkup(*markup_, dc, r, current_.text, false);
 }
 
 void CRichToolTip::PaintBackground(HDC dc, const RECT& r) const {
-  const COLORREF c1 = markup_.colors[MarkupContext::kBackColorIndex];
-  const COLORREF c2 = markup_.colors[MarkupContext::kBackColor2Index];
-  const COLORREF c3 = markup_.colors[MarkupContext::kBackColor3Index];
+  const COLORREF c1 = markup_->colors[MarkupContext::kBackColorIndex];
+  const COLORREF c2 = markup_->colors[MarkupContext::kBackColor2Index];
+  const COLORREF c3 = markup_->colors[MarkupContext::kBackColor3Index];
   switch (current_.effect) {
     case 1: FillGradient(dc, r, c1, c3, true); break;
     case 2: FillGradient(dc, r, c1, c3, false); break;

@@ -1,4 +1,4 @@
-#include "tooltip/tip_placement.h"
+#include "tip_placement.h"
 
 namespace sombrel {
 namespace {

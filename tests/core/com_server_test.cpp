@@ -195,3 +195,34 @@ TEST(LibraryUnload, WindowClassesGoWithTheLibrary) {
   button->Release();
   ::FreeLibrary(again);
 }
+
+// The GUIDs that hosts create and register the button by are made from the
+// texts at compile time: each must read back as its text, and a text that is
+// no GUID must not pass for one.
+TEST(Identity, GuidsAreTheirRegistryTexts) {
+  struct Case {
+    const char* name;
+    GUID guid;
+    const char* text;
+  } cases[] = {
+      {"class", qel::CLSID_ShutdownButton, SOMBREL_CLASS_ID},
+      {"category", qel::CATID_QelPlugins, SOMBREL_HOST_CATEGORY_ID},
+      {"lower case", sombrel::GuidFromText("{0a1b2c3d-4e5f-6789-abcd-ef0123456789}"),
+       "{0A1B2C3D-4E5F-6789-ABCD-EF0123456789}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WCHAR wide[40] = {};
+    ASSERT_EQ(::StringFromGUID2(c.guid, wide, 40), 39);
+    char text[40] = {};
+    ::WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof(text), nullptr, nullptr);
+    EXPECT_STREQ(text, c.text);
+  }
+  static_assert(sombrel::IsGuidText("{0a1b2c3d-4e5f-6789-abcd-ef0123456789}"), "lower case");
+  static_assert(!sombrel::IsGuidText("0A1B2C3D-4E5F-6789-ABCD-EF0123456789"), "without braces");
+  static_assert(!sombrel::IsGuidText("{0A1B2C3D-4E5F-6789-ABCD-EF012345678}"), "a digit short");
+  static_assert(!sombrel::IsGuidText("{0A1B2C3D-4E5F-6789-ABCD-EF0123456789}x"), "something after");
+  static_assert(!sombrel::IsGuidText("{0A1B2C3D-4E5F-6789-ABCD-EF012345678G}"), "not hexadecimal");
+  static_assert(!sombrel::IsGuidText("{0A1B2C3D+4E5F-6789-ABCD-EF0123456789}"), "no dash");
+  static_assert(!sombrel::IsGuidText(""), "empty");
+}

@@ -6,16 +6,28 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "sombrel/identity.h"
-#include "tooltip/draw_markup.h"
-#include "tooltip/tip_placement.h"
 #include "ui/bound_window.h"
 #include "ui/counted_string.h"
 #include "ui/grow_array.h"
 #include "ui/handle.h"
 
 namespace sombrel {
+
+// The layout's settings and the tables it keeps from one text to the next
+// (draw_markup.h, beside the tooltip's sources).
+struct MarkupContext;
+
+// Above or below the anchor, the body extending to its left or right. The
+// numbers are the tooltip's settings and flip by single bits.
+enum TipPlacement : int {
+  kTipAboveLeft = 0,
+  kTipAboveRight = 1,
+  kTipBelowLeft = 2,
+  kTipBelowRight = 3,
+};
 
 struct ToolRecord {
   HWND window = nullptr;
@@ -113,9 +125,9 @@ class CRichToolTip : public BoundWindow<CRichToolTip> {
 
   HWND parentWindow() const { return parentWindow_; }
   HWND notifyWindow() const { return notifyWindow_; }
-  HMODULE resourceModule() const { return markup_.resourceModule; }
+  HMODULE resourceModule() const;
   int maxTextWidth() const { return maxTextWidth_; }
-  const LOGFONTA& baseFont() const { return markup_.baseFont; }
+  const LOGFONTA& baseFont() const;
   COLORREF colorEntry(int index) const;
   int metric(int index) const;
   uint32_t defaultStyles() const { return defaultStyles_; }
@@ -177,8 +189,10 @@ class CRichToolTip : public BoundWindow<CRichToolTip> {
   void PaintBackground(HDC dc, const RECT& rect) const;
   int ClampedMetric(int index) const;
 
-  // Settings and tables the markup layout reads and fills.
-  MarkupContext markup_;
+  // Settings and tables the markup layout reads and fills, kept from one tip
+  // to the next. Null only when it could not be allocated: then no window
+  // is made and no tip opens.
+  std::unique_ptr<MarkupContext> markup_;
   CGrowArray<ToolRecord> tools_;
   HWND notifyWindow_ = nullptr;
   HWND parentWindow_ = nullptr;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "tooltip/markup_reader.h"
+#include "markup_reader.h"
 #include "ui/counted_string.h"
 #include "ui/grow_array.h"
 #include "ui/handle.h"

@@ -3,16 +3,10 @@
 #pragma once
 #include <windows.h>
 
-namespace sombrel {
+// The placements themselves are the tooltip's settings.
+#include "tooltip/rich_tooltip.h"
 
-// Above or below the anchor, the body extending to its left or right. The
-// numbers are the tooltip's settings and flip by single bits.
-enum TipPlacement : int {
-  kTipAboveLeft = 0,
-  kTipAboveRight = 1,
-  kTipBelowLeft = 2,
-  kTipBelowRight = 3,
-};
+namespace sombrel {
 
 inline bool IsTipPlacement(int placement) { return placement >= kTipAboveLeft && placement <= kTipBelowRight; }
 inline bool TipAbove(int placement) { return placement == kTipAboveLeft || placement == kTipAboveRight; }

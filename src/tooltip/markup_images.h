@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "tooltip/draw_markup.h"
+#include "draw_markup.h"
 
 namespace sombrel {
 namespace markup {
