@@ -11,7 +11,7 @@
 #include "cases.h"
 #include "dib_surface.h"
 #include "res/resource.h"
-#include "draw_markup.h"
+#include "tooltip/draw_markup.h"
 #include "ui/counted_string.h"
 #include "ui/handle.h"
 #include "ui/plugin_module.h"

@@ -18,6 +18,9 @@ function(sombrel_test name)
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   if(T_WHITEBOX)
+    # A layer's own headers live beside its sources; a white-box test names
+    # them by layer as it names the public ones ("panel/png_button.h").
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
     target_sources(${name} PRIVATE $<TARGET_OBJECTS:sombrel_res> $<TARGET_OBJECTS:sombrel_test_whitebox>)
     target_link_libraries(${name} PRIVATE sombrel_layers sombrel_res_ids)
   endif()

@@ -7,8 +7,8 @@
 
 #include <new>
 
-#include "core/extract_icon.h"
-#include "core/shutdown_btn.h"
+#include "extract_icon.h"
+#include "shutdown_btn.h"
 #include "res/resource.h"
 #include "ui/plugin_module.h"
 #include "ui/text.h"

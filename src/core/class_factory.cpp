@@ -4,8 +4,8 @@
 
 #include <new>
 
-#include "core/module_state.h"
-#include "core/shutdown_btn.h"
+#include "module_state.h"
+#include "shutdown_btn.h"
 #include "qel/qel_button.h"
 
 namespace sombrel {

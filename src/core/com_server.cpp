@@ -9,7 +9,7 @@
 #include <new>
 
 #include "class_factory.h"
-#include "core/module_state.h"
+#include "module_state.h"
 #include "qel/qel_button.h"
 #include "ui/handle.h"
 #include "ui/plugin_module.h"

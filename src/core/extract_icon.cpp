@@ -1,4 +1,4 @@
-#include "core/extract_icon.h"
+#include "extract_icon.h"
 
 #include <shellapi.h>
 #include <shlwapi.h>

@@ -1,4 +1,4 @@
-#include "core/module_state.h"
+#include "module_state.h"
 
 #include <winsock2.h>
 

@@ -1,4 +1,4 @@
-#include "core/shutdown_btn.h"
+#include "shutdown_btn.h"
 
 #include <commctrl.h>
 #include <objbase.h>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/module_state.h"
+#include "module_state.h"
 #include "panel/run_panel.h"
 #include "power/action_availability.h"
 #include "power/action_choice.h"

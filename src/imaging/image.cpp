@@ -6,9 +6,9 @@
 #include <new>
 #include <utility>
 
-#include "imaging/pixel_buffer.h"
-#include "imaging/pixel_scaler.h"
-#include "imaging/wic_decoder.h"
+#include "pixel_buffer.h"
+#include "pixel_scaler.h"
+#include "wic_decoder.h"
 #include "ui/handle.h"
 
 namespace sombrel {

@@ -8,7 +8,7 @@
 
 #include "imaging/image.h"
 #include "imaging/imaging_scope.h"
-#include "imaging/pixel_buffer.h"
+#include "pixel_buffer.h"
 #include "ui/handle.h"
 
 namespace sombrel {

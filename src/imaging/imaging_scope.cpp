@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "imaging/wic_decoder.h"
+#include "wic_decoder.h"
 
 namespace sombrel {
 namespace {

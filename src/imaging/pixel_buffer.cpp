@@ -1,4 +1,4 @@
-#include "imaging/pixel_buffer.h"
+#include "pixel_buffer.h"
 
 #include <new>
 

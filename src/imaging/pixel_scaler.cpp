@@ -1,4 +1,4 @@
-#include "imaging/pixel_scaler.h"
+#include "pixel_scaler.h"
 
 #include <windows.h>
 #include <wincodec.h>

@@ -1,4 +1,4 @@
-#include "imaging/wic_decoder.h"
+#include "wic_decoder.h"
 
 #include "imaging/imaging_scope.h"
 #include "ui/disk_file.h"

@@ -3,7 +3,7 @@
 #include <objbase.h>
 
 #include "imaging/imaging_scope.h"
-#include "imaging/wic_decoder.h"
+#include "wic_decoder.h"
 
 using Microsoft::WRL::ComPtr;
 

@@ -1,4 +1,4 @@
-#include "panel/ini_section.h"
+#include "ini_section.h"
 
 #include <cstring>
 #include <new>

@@ -1,4 +1,4 @@
-#include "panel/later_menu.h"
+#include "later_menu.h"
 
 #include <commctrl.h>
 

@@ -1,4 +1,4 @@
-#include "panel/panel_keys.h"
+#include "panel_keys.h"
 
 namespace sombrel {
 namespace {

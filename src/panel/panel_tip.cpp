@@ -1,8 +1,8 @@
-#include "panel/panel_tip.h"
+#include "panel_tip.h"
 
 #include <cstring>
 
-#include "panel/panel_keys.h"
+#include "panel_keys.h"
 
 namespace sombrel {
 namespace {

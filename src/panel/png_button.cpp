@@ -1,4 +1,4 @@
-#include "panel/png_button.h"
+#include "png_button.h"
 
 #include <windowsx.h>
 

@@ -1,6 +1,6 @@
 #include "png_button_accessible.h"
 
-#include "panel/png_button.h"
+#include "png_button.h"
 #include "panel/skin.h"
 #include "ui/text.h"
 

@@ -1,6 +1,6 @@
 #include "panel/run_panel.h"
 
-#include "panel/sel_shutdown_dlg.h"
+#include "sel_shutdown_dlg.h"
 #include "ui/dpi.h"
 #include "ui/module_version.h"
 #include "ui/plugin_module.h"

@@ -1,4 +1,4 @@
-#include "panel/sel_shutdown_dlg.h"
+#include "sel_shutdown_dlg.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -6,10 +6,10 @@
 #include <memory>
 #include <new>
 
-#include "panel/later_menu.h"
-#include "panel/panel_keys.h"
-#include "panel/panel_tip.h"
-#include "panel/png_button.h"
+#include "later_menu.h"
+#include "panel_keys.h"
+#include "panel_tip.h"
+#include "png_button.h"
 #include "power/action_choice.h"
 #include "power/later_clock.h"
 #include "power/shutdown_action.h"

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "imaging/parallel_work.h"
-#include "panel/ini_section.h"
+#include "ini_section.h"
 #include "power/shutdown_action.h"
 #include "res/resource.h"
 #include "ui/plugin_module.h"

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "power/power_calls.h"
+#include "power_calls.h"
 #include "power/shutdown_action.h"
 
 namespace sombrel {

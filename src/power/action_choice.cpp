@@ -1,6 +1,6 @@
 #include "power/action_choice.h"
 
-#include "power/power_calls.h"
+#include "power_calls.h"
 
 namespace sombrel {
 

@@ -1,4 +1,4 @@
-#include "power/countdown_text.h"
+#include "countdown_text.h"
 
 #include "res/resource.h"
 #include "ui/resource_string.h"

@@ -4,7 +4,7 @@
 
 #include <new>
 
-#include "power/countdown_text.h"
+#include "countdown_text.h"
 #include "power/later_clock.h"
 #include "power/shutdown_action.h"
 #include "res/resource.h"

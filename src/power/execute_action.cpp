@@ -2,7 +2,7 @@
 
 #include "power/action_availability.h"
 #include "power/action_policy.h"
-#include "power/power_calls.h"
+#include "power_calls.h"
 #include "power/shutdown_action.h"
 #include "ui/handle.h"
 

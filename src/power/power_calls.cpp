@@ -1,4 +1,4 @@
-#include "power/power_calls.h"
+#include "power_calls.h"
 
 #include "ui/handle.h"
 #include "ui/system_library.h"

@@ -1,4 +1,4 @@
-#include "settings/about_dlg.h"
+#include "about_dlg.h"
 
 #include "imaging/dpi_art.h"
 #include "imaging/image.h"

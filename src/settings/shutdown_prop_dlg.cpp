@@ -13,7 +13,7 @@
 #include "power/shutdown_action.h"
 #include "res/resource.h"
 #include "panel/skin_folders.h"
-#include "settings/about_dlg.h"
+#include "about_dlg.h"
 #include "ui/control_rect.h"
 #include "ui/dpi.h"
 #include "ui/handle.h"

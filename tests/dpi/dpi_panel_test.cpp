@@ -24,7 +24,7 @@
 #include "support/input.h"
 #include "support/screen.h"
 #include "tooltip/rich_tooltip.h"
-#include "tip_placement.h"
+#include "tooltip/tip_placement.h"
 #include "ui/dpi.h"
 #include "ui/handle.h"
 #include "ui/plugin_module.h"

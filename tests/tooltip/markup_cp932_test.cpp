@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/screen.h"
-#include "draw_markup.h"
+#include "tooltip/draw_markup.h"
 #include "ui/plugin_module.h"
 
 using sombrel::DrawMarkup;

@@ -11,8 +11,8 @@
 
 #include "support/input.h"
 #include "support/screen.h"
-#include "draw_markup.h"
-#include "markup_images.h"
+#include "tooltip/draw_markup.h"
+#include "tooltip/markup_images.h"
 #include "ui/handle.h"
 #include "ui/plugin_module.h"
 

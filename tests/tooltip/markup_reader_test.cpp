@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "markup_reader.h"
-#include "markup_value.h"
+#include "tooltip/markup_reader.h"
+#include "tooltip/markup_value.h"
 
 using sombrel::CCountedString;
 using sombrel::CMarkupReader;

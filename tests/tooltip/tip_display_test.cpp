@@ -12,8 +12,8 @@
 #include "support/dialog_driver.h"
 #include "support/screen.h"
 #include "tooltip/rich_tooltip.h"
-#include "draw_markup.h"
-#include "tip_placement.h"
+#include "tooltip/draw_markup.h"
+#include "tooltip/tip_placement.h"
 #include "tooltip/tooltip_harness.h"
 #include "ui/handle.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <memory>
 
-#include "imaging/pixel_buffer.h"
+#include "pixel_buffer.h"
 
 namespace sombrel {
 

@@ -8,7 +8,7 @@
 
 #include "imaging/imaging_scope.h"
 #include "panel/panel_ground.h"
-#include "panel/panel_keys.h"
+#include "panel_keys.h"
 #include "panel/skin.h"
 #include "ui/ostrel_dialog.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "imaging/image_bound.h"
-#include "imaging/pixel_buffer.h"
+#include "pixel_buffer.h"
 
 namespace sombrel {
 
