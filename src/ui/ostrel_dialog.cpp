@@ -105,13 +105,14 @@ INT_PTR CALLBACK COstrelDialog::DialogProc(HWND window, UINT message, WPARAM wPa
       // Custom static-like controls choose their own colours. A control that
       // hands the question back to its parent (a disabled combo box does)
       // would bounce it forever: the second time round, the default answers.
-      static HWND asking = nullptr;
+      // Each dialog keeps its own question: another dialog asking meanwhile
+      // (one the control's answer sends to) is not this one's echo.
       const HWND control = reinterpret_cast<HWND>(lParam);
-      if (asking == control) return FALSE;
-      HWND outer = asking;
-      asking = control;
+      if (self->colourAsked_ == control) return FALSE;
+      const HWND outer = self->colourAsked_;
+      self->colourAsked_ = control;
       const LRESULT brush = ::SendMessageA(control, WM_CTLCOLORSTATIC, wParam, lParam);
-      asking = outer;
+      self->colourAsked_ = outer;
       return static_cast<INT_PTR>(brush);
     }
     default: {

@@ -37,6 +37,8 @@ class COstrelDialog {
   int templateId_;
   HWND window_ = nullptr;
   HMODULE resourceModule_ = nullptr;
+  // The control this dialog is asking for its colours, while it asks.
+  HWND colourAsked_ = nullptr;
 };
 
 }  // namespace sombrel
