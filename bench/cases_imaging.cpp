@@ -1,5 +1,5 @@
 // The 192 x 96 icon sheet, the largest picture of the built-in skin: decoded
-// through the image class (with and without an imaging scope, and on a
+// through the image class (with and without an imaging context, and on a
 // thread that never entered COM) against the same WIC calls on a factory
 // kept aside; blended against AlphaBlend of a premultiplied bitmap kept aside.
 #include <windows.h>
@@ -12,7 +12,7 @@
 #include "cases.h"
 #include "dib_surface.h"
 #include "imaging/image.h"
-#include "imaging/imaging_scope.h"
+#include "imaging/imaging_context.h"
 #include "res/resource.h"
 #include "ui/handle.h"
 #include "ui/plugin_module.h"
@@ -22,11 +22,13 @@ using Microsoft::WRL::ComPtr;
 namespace bench {
 namespace {
 
-void DecodeSheet() {
+void DecodeSheetIn(sombrel::CImagingContext* imaging) {
   sombrel::CImage image(sombrel::kImageFormatPng);
-  image.LoadPngResource(sombrel::PluginModule(), IDP_ICON_SHEET);
+  image.LoadPngResource(sombrel::PluginModule(), IDP_ICON_SHEET, imaging);
   g_sink += image.GetWidth();
 }
+
+void DecodeSheet() { DecodeSheetIn(nullptr); }
 
 // The least the imaging component can be asked for the same pixels.
 class RawDecoder {
@@ -83,8 +85,8 @@ void RunImagingCases() {
   }
   Compare({"imaging/decode/sheet", "WIC on a kept factory"}, Timed(DecodeSheet), Timed([&] { raw.Decode(); }));
   {
-    sombrel::CImagingScope scope;
-    Compare({"imaging/decode/sheet-in-scope", "WIC on a kept factory"}, Timed(DecodeSheet),
+    sombrel::CImagingContext imaging;
+    Compare({"imaging/decode/sheet-in-scope", "WIC on a kept factory"}, Timed([&] { DecodeSheetIn(&imaging); }),
             Timed([&] { raw.Decode(); }));
   }
   if (Selected("imaging/decode/sheet-no-apartment")) {

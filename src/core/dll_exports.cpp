@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include "com_server.h"
-#include "imaging/imaging_scope.h"
 #include "ui/plugin_module.h"
 #include "ui/window_class.h"
 
@@ -18,7 +17,6 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
       // exit (reserved non-null) the classes go with the process.
       if (!reserved) {
         sombrel::UnregisterWindowClasses();
-        sombrel::ReleaseImagingScopeSlot();
       }
       break;
     default:

@@ -24,24 +24,24 @@ bool CImage::Load(const char* path, int /*format*/) {
   return IsValid();
 }
 
-bool CImage::Load(const char* path, int /*format*/, const ImageBound& bound) {
-  pixels_ = DecodeImageFile(path, &bound);
+bool CImage::Load(const char* path, int /*format*/, const ImageBound& bound, CImagingContext* imaging) {
+  pixels_ = DecodeImageFile(path, &bound, imaging);
   return IsValid();
 }
 
-bool CImage::LoadResource(HRSRC resource, int /*format*/, HMODULE module) {
+bool CImage::LoadResource(HRSRC resource, int /*format*/, HMODULE module, CImagingContext* imaging) {
   pixels_.reset();
   if (!resource) return false;
   HGLOBAL handle = ::LoadResource(module, resource);
   const void* data = handle ? ::LockResource(handle) : nullptr;
   DWORD size = ::SizeofResource(module, resource);
   if (!data || size == 0) return false;
-  pixels_ = DecodeImageMemory(data, size);
+  pixels_ = DecodeImageMemory(data, size, nullptr, imaging);
   return IsValid();
 }
 
-bool CImage::LoadPngResource(HMODULE module, int id) {
-  return LoadResource(::FindResourceA(module, MAKEINTRESOURCEA(id), "PNG"), kImageFormatPng, module);
+bool CImage::LoadPngResource(HMODULE module, int id, CImagingContext* imaging) {
+  return LoadResource(::FindResourceA(module, MAKEINTRESOURCEA(id), "PNG"), kImageFormatPng, module, imaging);
 }
 
 int CImage::GetWidth() const { return pixels_ ? pixels_->width : 0; }
@@ -179,7 +179,7 @@ bool CImage::Resample(int width, int height, int mode) {
   return true;
 }
 
-bool CImage::ScaleCells(int columns, int rows, int cellWidth, int cellHeight) {
+bool CImage::ScaleCells(int columns, int rows, int cellWidth, int cellHeight, CImagingContext* imaging) {
   if (!pixels_ || columns <= 0 || rows <= 0 || cellWidth <= 0 || cellHeight <= 0) return false;
   const PixelBuffer& in = *pixels_;
   const int fromWidth = in.width / columns;
@@ -198,7 +198,7 @@ bool CImage::ScaleCells(int columns, int rows, int cellWidth, int cellHeight) {
     for (int c = 0; c < columns; ++c) {
       for (int y = 0; y < fromHeight; ++y)
         std::memcpy(cell->Row(y), in.Row(r * fromHeight + y) + static_cast<size_t>(c) * fromWidth * 4, cell->stride());
-      std::unique_ptr<PixelBuffer> scaled = ScalePixels(*cell, cellWidth, cellHeight);
+      std::unique_ptr<PixelBuffer> scaled = ScalePixels(*cell, cellWidth, cellHeight, imaging);
       if (!scaled) return false;
       if (scaled->hasAlpha) out->hasAlpha = true;
       for (int y = 0; y < cellHeight; ++y)

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "imaging/image.h"
-#include "imaging/imaging_scope.h"
+#include "imaging/imaging_context.h"
 #include "pixel_buffer.h"
 #include "ui/handle.h"
 
@@ -95,7 +95,7 @@ HBITMAP CImage::CreatePremultipliedBitmap(const RECT& part) const {
   return bitmap.release();
 }
 
-bool CImage::BlendPart(HDC dc, const RECT& dest, const RECT& part) const {
+bool CImage::BlendPart(HDC dc, const RECT& dest, const RECT& part, CImagingContext* imaging) const {
   const int width = part.right - part.left;
   const int height = part.bottom - part.top;
   if (pixels_->opaque) {
@@ -109,11 +109,11 @@ bool CImage::BlendPart(HDC dc, const RECT& dest, const RECT& part) const {
                            width, height, in.Row(part.top), &info, DIB_RGB_COLORS, SRCCOPY) > 0;
   }
   const BLENDFUNCTION blend{AC_SRC_OVER, 0, GetOpacity(), AC_SRC_ALPHA};
-  // An owner's scope lends its surface, so a draw makes no bitmap of its own.
-  if (CImagingScope* scope = CImagingScope::Current()) {
+  // An owner's context lends its surface, so a draw makes no bitmap of its own.
+  if (imaging) {
     uint8_t* bits = nullptr;
     ptrdiff_t stride = 0;
-    if (HDC scratch = scope->Scratch(width, height, &bits, &stride)) {
+    if (HDC scratch = imaging->Scratch(width, height, &bits, &stride)) {
       Premultiply(*pixels_, part, bits, stride);
       return ::AlphaBlend(dc, dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top, scratch, 0, 0,
                           width, height, blend) != FALSE;
@@ -143,13 +143,14 @@ bool CImage::VisiblePart(HDC dc, int x, int y, RECT* part) const {
   return ::IntersectRect(part, part, &visible) != FALSE;
 }
 
-int CImage::DrawAlpha(HDC dc, int x, int y, int cx, int cy, const RECT* clip, bool smooth) const {
+int CImage::DrawAlpha(HDC dc, int x, int y, int cx, int cy, const RECT* clip, bool smooth,
+                      CImagingContext* imaging) const {
   int width = cx > 0 ? cx : GetWidth();
   int height = cy > 0 ? cy : GetHeight();
   if (dc && pixels_) {
     if (width == GetWidth() && height == GetHeight()) {
-      if (DrawAlphaPart(dc, x, y, RECT{0, 0, width, height})) return 1;
-    } else if (BlendPart(dc, RECT{x, y, x + width, y + height}, RECT{0, 0, GetWidth(), GetHeight()})) {
+      if (DrawAlphaPart(dc, x, y, RECT{0, 0, width, height}, imaging)) return 1;
+    } else if (BlendPart(dc, RECT{x, y, x + width, y + height}, RECT{0, 0, GetWidth(), GetHeight()}, imaging)) {
       return 1;
     }
   }
@@ -158,18 +159,19 @@ int CImage::DrawAlpha(HDC dc, int x, int y, int cx, int cy, const RECT* clip, bo
   return 0;
 }
 
-bool CImage::DrawAlphaPart(HDC dc, int x, int y, const RECT& part) const {
+bool CImage::DrawAlphaPart(HDC dc, int x, int y, const RECT& part, CImagingContext* imaging) const {
   if (!dc || !pixels_) return false;
   RECT shown = part;
   // Nothing of it can be seen: nothing to do, and nothing failed.
   if (!VisiblePart(dc, x, y, &shown)) return true;
   const int left = x + shown.left - part.left;
   const int top = y + shown.top - part.top;
-  return BlendPart(dc, RECT{left, top, left + shown.right - shown.left, top + shown.bottom - shown.top}, shown);
+  return BlendPart(dc, RECT{left, top, left + shown.right - shown.left, top + shown.bottom - shown.top}, shown,
+                   imaging);
 }
 
-int CImage::DrawAlphaRect(HDC dc, const RECT& rect) const {
-  return DrawAlpha(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr, false);
+int CImage::DrawAlphaRect(HDC dc, const RECT& rect, CImagingContext* imaging) const {
+  return DrawAlpha(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr, false, imaging);
 }
 
 }  // namespace sombrel

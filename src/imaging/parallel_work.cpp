@@ -1,6 +1,6 @@
 #include "imaging/parallel_work.h"
 
-#include "imaging/imaging_scope.h"
+#include "imaging/imaging_context.h"
 
 namespace sombrel {
 namespace {
@@ -25,20 +25,33 @@ bool CParallelWork::AddJob(JobFunction function, void* context) {
   return true;
 }
 
-void CParallelWork::TakeShare() {
+bool CParallelWork::JobsLeft() const {
+  return ::InterlockedCompareExchange(const_cast<volatile LONG*>(&next_), 0, 0) < count_;
+}
+
+void CParallelWork::TakeShareIn(CImagingContext& imaging) {
   for (;;) {
     const LONG index = ::InterlockedIncrement(&next_) - 1;
     if (index >= count_) return;
-    jobs_[index].function(jobs_[index].context);
+    jobs_[index].function(jobs_[index].context, imaging);
   }
 }
 
+void CParallelWork::TakeShare(CImagingContext* imaging) {
+  if (imaging) {
+    TakeShareIn(*imaging);
+    return;
+  }
+  // Everything taken already: no context to make.
+  if (!JobsLeft()) return;
+  CImagingContext own;
+  TakeShareIn(own);
+}
+
 void CALLBACK CParallelWork::PoolThread(PTP_CALLBACK_INSTANCE, void* context, PTP_WORK) {
-  auto* self = static_cast<CParallelWork*>(context);
-  // Started after the others took everything: no scope to make.
-  if (::InterlockedCompareExchange(&self->next_, 0, 0) >= self->count_) return;
-  CImagingScope scope;
-  self->TakeShare();
+  // Each pool thread decodes in a context of its own, ended before the
+  // thread goes back to the pool.
+  static_cast<CParallelWork*>(context)->TakeShare(nullptr);
 }
 
 void CParallelWork::Begin(bool callerShares) {
@@ -52,13 +65,13 @@ void CParallelWork::Begin(bool callerShares) {
   for (LONG i = 0; work_ && i < helpers; ++i) ::SubmitThreadpoolWork(work_);
 }
 
-void CParallelWork::Run() {
+void CParallelWork::Run(CImagingContext* imaging) {
   Begin(true);
-  Wait();
+  Wait(imaging);
 }
 
-void CParallelWork::Wait() {
-  TakeShare();
+void CParallelWork::Wait(CImagingContext* imaging) {
+  TakeShare(imaging);
   if (work_) {
     // Helpers that have not started by now would find nothing to do and are
     // cancelled; the wait covers the ones still running a job.

@@ -146,11 +146,12 @@ uint8_t ToByte(float value) { return static_cast<uint8_t>(std::min(std::max(valu
 
 }  // namespace
 
-std::unique_ptr<PixelBuffer> ScalePixelsWithWic(const PixelBuffer& in, int width, int height) {
+std::unique_ptr<PixelBuffer> ScalePixelsWithWic(const PixelBuffer& in, int width, int height,
+                                                CImagingContext* imaging) {
   if (!in.bgra || !ValidSize(width, height)) return nullptr;
   ComApartment apartment;
   if (!apartment.usable()) return nullptr;
-  ComPtr<IWICImagingFactory> factory = ImagingFactory();
+  ComPtr<IWICImagingFactory> factory = ImagingFactory(imaging);
   std::unique_ptr<PixelBuffer> source = Premultiplied(in);
   if (!factory || !source) return nullptr;
   std::unique_ptr<PixelBuffer> out = ScalePremultipliedWithWic(factory.Get(), *source, width, height);
@@ -222,9 +223,9 @@ bool WicScalerInterpolates() {
   return answer == 1;
 }
 
-std::unique_ptr<PixelBuffer> ScalePixels(const PixelBuffer& in, int width, int height) {
+std::unique_ptr<PixelBuffer> ScalePixels(const PixelBuffer& in, int width, int height, CImagingContext* imaging) {
   if (WicScalerInterpolates()) {
-    if (std::unique_ptr<PixelBuffer> out = ScalePixelsWithWic(in, width, height)) return out;
+    if (std::unique_ptr<PixelBuffer> out = ScalePixelsWithWic(in, width, height, imaging)) return out;
   }
   return ScalePixelsWithFilter(in, width, height);
 }

@@ -1,6 +1,6 @@
 #include "wic_decoder.h"
 
-#include "imaging/imaging_scope.h"
+#include "imaging/imaging_context.h"
 #include "ui/disk_file.h"
 #include "ui/handle.h"
 #include "wic_factory.h"
@@ -62,12 +62,15 @@ bool SourceHasAlpha(IWICImagingFactory* factory, IWICBitmapFrameDecode* frame) {
 // every picture of the plug-in is, never does.
 class LazyFactory {
  public:
+  explicit LazyFactory(CImagingContext* imaging) : imaging_(imaging) {}
   IWICImagingFactory* Get() {
-    if (!factory_) factory_ = ImagingFactory();
+    if (!factory_) factory_ = ImagingFactory(imaging_);
     return factory_.Get();
   }
+  CImagingContext* imaging() const { return imaging_; }
 
  private:
+  CImagingContext* imaging_;
   ComPtr<IWICImagingFactory> factory_;
 };
 
@@ -132,11 +135,10 @@ bool AdmittedByHeader(const BYTE* data, size_t size, const ImageBound* bound) {
   return PixelBuffer::Fits(width, height) && (!bound || bound->Admits(width, height));
 }
 
-// The scope's class object saves looking the decoder's class up each time.
-ComPtr<IWICBitmapDecoder> NewPngDecoder() {
+// The context's class object saves looking the decoder's class up each time.
+ComPtr<IWICBitmapDecoder> NewPngDecoder(CImagingContext* imaging) {
   ComPtr<IWICBitmapDecoder> decoder;
-  CImagingScope* scope = CImagingScope::Current();
-  IClassFactory* decoders = scope ? scope->pngDecoders() : nullptr;
+  IClassFactory* decoders = imaging ? imaging->pngDecoders() : nullptr;
   if (decoders && SUCCEEDED(decoders->CreateInstance(nullptr, IID_PPV_ARGS(&decoder))))
     return decoder;
   decoder.Reset();
@@ -146,7 +148,7 @@ ComPtr<IWICBitmapDecoder> NewPngDecoder() {
 }
 
 ComPtr<IWICBitmapDecoder> DecoderFor(LazyFactory& factory, IStream* stream, bool png) {
-  ComPtr<IWICBitmapDecoder> decoder = png ? NewPngDecoder() : nullptr;
+  ComPtr<IWICBitmapDecoder> decoder = png ? NewPngDecoder(factory.imaging()) : nullptr;
   if (decoder && SUCCEEDED(decoder->Initialize(stream, WICDecodeMetadataCacheOnDemand))) return decoder;
   decoder.Reset();
   const LARGE_INTEGER start{};
@@ -196,12 +198,13 @@ class FileView {
 
 // The decode of bytes that the caller keeps for its whole length. The
 // bytes are not copied: a mapped file stays mapped until the end.
-std::unique_ptr<PixelBuffer> DecodeKeptBytes(const BYTE* data, DWORD size, const ImageBound* bound) {
+std::unique_ptr<PixelBuffer> DecodeKeptBytes(const BYTE* data, DWORD size, const ImageBound* bound,
+                                             CImagingContext* imaging) {
   ::InterlockedIncrement(&g_decodes);
   if (!AdmittedByHeader(data, size, bound)) return nullptr;
   ComApartment apartment;
   if (!apartment.usable()) return nullptr;
-  LazyFactory factory;
+  LazyFactory factory(imaging);
   ComPtr<IWICStream> stream;
   if (!factory.Get() || FAILED(factory.Get()->CreateStream(&stream)) ||
       FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(data), size)))
@@ -212,7 +215,7 @@ std::unique_ptr<PixelBuffer> DecodeKeptBytes(const BYTE* data, DWORD size, const
 
 }  // namespace
 
-std::unique_ptr<PixelBuffer> DecodeImageFile(const char* path, const ImageBound* bound) {
+std::unique_ptr<PixelBuffer> DecodeImageFile(const char* path, const ImageBound* bound, CImagingContext* imaging) {
   // A device or a pipe would answer a read never, or with endless bytes.
   UniqueKernelHandle file = OpenDiskFileForReading(path);
   LARGE_INTEGER length{};
@@ -232,19 +235,20 @@ std::unique_ptr<PixelBuffer> DecodeImageFile(const char* path, const ImageBound*
   }
   if (size <= kWholeReadLimit) {
     std::unique_ptr<BYTE[]> bytes = ReadWholeFile(file.get(), size);
-    return bytes ? DecodeImageMemory(bytes.get(), size, bound) : nullptr;
+    return bytes ? DecodeImageMemory(bytes.get(), size, bound, imaging) : nullptr;
   }
   FileView view(file.get(), size);
-  return view.data() ? DecodeKeptBytes(view.data(), size, bound) : nullptr;
+  return view.data() ? DecodeKeptBytes(view.data(), size, bound, imaging) : nullptr;
 }
 
-std::unique_ptr<PixelBuffer> DecodeImageMemory(const void* data, size_t size, const ImageBound* bound) {
+std::unique_ptr<PixelBuffer> DecodeImageMemory(const void* data, size_t size, const ImageBound* bound,
+                                               CImagingContext* imaging) {
   if (!data || size == 0 || size > MAXDWORD) return nullptr;
   ::InterlockedIncrement(&g_decodes);
   if (!AdmittedByHeader(static_cast<const BYTE*>(data), size, bound)) return nullptr;
   ComApartment apartment;
   if (!apartment.usable()) return nullptr;
-  LazyFactory factory;
+  LazyFactory factory(imaging);
   // A stream over its own copy of the bytes, which needs no factory.
   // The stream's first reference is handed over by address, not Attach:
   // MinGW's Attach adds a reference of its own, which would keep the stream

@@ -2,7 +2,7 @@
 
 #include <objbase.h>
 
-#include "imaging/imaging_scope.h"
+#include "imaging/imaging_context.h"
 #include "wic_decoder.h"
 
 using Microsoft::WRL::ComPtr;
@@ -23,10 +23,10 @@ ComApartment::~ComApartment() {
   if (owned_) ::CoUninitialize();
 }
 
-ComPtr<IWICImagingFactory> ImagingFactory() {
+ComPtr<IWICImagingFactory> ImagingFactory(CImagingContext* imaging) {
   ComPtr<IWICImagingFactory> factory;
-  if (CImagingScope* scope = CImagingScope::Current()) {
-    if (scope->factory() && SUCCEEDED(scope->factory()->QueryInterface(IID_PPV_ARGS(&factory)))) return factory;
+  if (IUnknown* kept = imaging ? imaging->factory() : nullptr) {
+    if (SUCCEEDED(kept->QueryInterface(IID_PPV_ARGS(&factory)))) return factory;
   }
   if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_PPV_ARGS(&factory))))

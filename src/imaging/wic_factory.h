@@ -7,6 +7,8 @@
 
 namespace sombrel {
 
+class CImagingContext;
+
 // The plug-in is called on the host's threads, which may or may not have
 // COM. A thread without an apartment gets one for the call and leaves it
 // again, so the thread is left as it was found; a thread that has one (the
@@ -25,7 +27,7 @@ class ComApartment {
   bool usable_ = false;
 };
 
-// The thread's imaging scope's factory when there is one, otherwise a new one.
-Microsoft::WRL::ComPtr<IWICImagingFactory> ImagingFactory();
+// The context's factory when it has one, otherwise a new one.
+Microsoft::WRL::ComPtr<IWICImagingFactory> ImagingFactory(CImagingContext* imaging);
 
 }  // namespace sombrel

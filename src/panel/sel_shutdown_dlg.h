@@ -6,7 +6,6 @@
 
 #include <memory>
 
-#include "imaging/imaging_scope.h"
 #include "panel/panel_ground.h"
 #include "panel_keys.h"
 #include "panel/skin.h"
@@ -76,8 +75,6 @@ class CSelShutdownDlg : public COstrelDialog {
   void ComposeGround(HDC reference, const RECT& part);
   void PaintFromSkin(HDC dc) const;
 
-  // First, so that the skin's decodes, from its loading on, share one factory.
-  CImagingScope imaging_;
   HMODULE stringModule_;
   CSkin skin_;
   CPanelKeys keys_;  // read from stringModule_ when the panel opens

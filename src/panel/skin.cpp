@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "imaging/imaging_context.h"
 #include "imaging/parallel_work.h"
 #include "ini_section.h"
 #include "power/shutdown_action.h"
@@ -72,9 +73,10 @@ ImageBound SkinPictureBound() {
                     kTimes * static_cast<uint64_t>(area.bottom - area.top)};
 }
 
-bool LoadImageFrom(const char* folder, const char* fileName, const ImageBound& bound, CImage* image) {
+bool LoadImageFrom(const char* folder, const char* fileName, const ImageBound& bound, CImage* image,
+                   CImagingContext& imaging) {
   char path[kPathSize];
-  return JoinPath(path, folder, fileName) && image->Load(path, kImageFormatPng, bound);
+  return JoinPath(path, folder, fileName) && image->Load(path, kImageFormatPng, bound, &imaging);
 }
 
 // The variant of a picture beside it: "name<marker>.png" for "name.png"
@@ -98,10 +100,10 @@ bool VariantName(const char* fileName, const char* marker, char (&variant)[kPath
 // Decodes folder + the variant when that file exists: asked first, so a
 // skin without variants costs no decoding attempt.
 bool LoadVariant(const char* folder, const char* fileName, const char* marker, const ImageBound& bound,
-                 CImage* image) {
+                 CImage* image, CImagingContext& imaging) {
   char variant[kPathSize], path[kPathSize];
   return VariantName(fileName, marker, variant) && JoinPath(path, folder, variant) &&
-         ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES && image->Load(path, kImageFormatPng, bound);
+         ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES && image->Load(path, kImageFormatPng, bound, &imaging);
 }
 
 // A skin's picture for dpi and the language (two letters, or empty), a
@@ -110,7 +112,7 @@ bool LoadVariant(const char* folder, const char* fileName, const char* marker, c
 // words and key letters are the ones that choose the actions; then,
 // beyond 96 DPI, a picture drawn for 192 DPI ("@2x"). Each within the bound.
 bool LoadSkinPicture(const char* folder, const char* fileName, const char* language, UINT dpi, int rows,
-                     CImage* image) {
+                     CImage* image, CImagingContext& imaging) {
   const ImageBound bound = SkinPictureBound();
   const bool sharp = dpi > kBaseDpi;
   // Only two letters a-z go into a file name: nothing else can reach out of
@@ -131,19 +133,19 @@ bool LoadSkinPicture(const char* folder, const char* fileName, const char* langu
   UINT drawnFor = kBaseDpi;
   bool loaded = false;
   for (const auto& variant : variants) {
-    if (variant.wanted && LoadVariant(folder, fileName, variant.marker, bound, image)) {
+    if (variant.wanted && LoadVariant(folder, fileName, variant.marker, bound, image, imaging)) {
       drawnFor = variant.drawnFor;
       loaded = true;
       break;
     }
   }
-  if (!loaded && !LoadImageFrom(folder, fileName, bound, image)) return false;
+  if (!loaded && !LoadImageFrom(folder, fileName, bound, image, imaging)) return false;
   if (drawnFor != dpi) {
     const int width = ScaleBetweenDpis(image->GetWidth(), drawnFor, dpi);
     const int height = ScaleBetweenDpis(image->GetHeight() / rows, drawnFor, dpi);
     // One that cannot be scaled (a row less than a pixel, memory short) is
     // shown at the size it has rather than not at all.
-    if (width > 0 && height > 0) image->ScaleCells(1, rows, width, height);
+    if (width > 0 && height > 0) image->ScaleCells(1, rows, width, height, &imaging);
   }
   return true;
 }
@@ -173,9 +175,11 @@ std::unique_ptr<CImage> NewImage() { return std::unique_ptr<CImage>(new (std::no
 // The caption and Cancel show words, so a language module may carry its
 // own, drawn in its language; every other picture is the plug-in's, and so
 // are these where the module has none.
-bool LoadWordedArt(HMODULE resources, const ArtIds& ids, UINT dpi, CImage* image, int rows = 1) {
-  if (resources && resources != PluginModule() && LoadArt(resources, ids, dpi, image, 1, rows)) return true;
-  return LoadArt(PluginModule(), ids, dpi, image, 1, rows);
+bool LoadWordedArt(HMODULE resources, const ArtIds& ids, UINT dpi, CImage* image, int rows,
+                   CImagingContext& imaging) {
+  if (resources && resources != PluginModule() && LoadArt(resources, ids, dpi, image, 1, rows, &imaging))
+    return true;
+  return LoadArt(PluginModule(), ids, dpi, image, 1, rows, &imaging);
 }
 
 }  // namespace
@@ -222,7 +226,9 @@ struct CSkin::PendingFileSkin {
     CImage* image;
     char fileName[kPathSize];
     bool loaded;
-    void operator()() { loaded = image && LoadSkinPicture(folder, fileName, language, dpi, rows, image); }
+    void operator()(CImagingContext& imaging) {
+      loaded = image && LoadSkinPicture(folder, fileName, language, dpi, rows, image, imaging);
+    }
   };
   // Reading the description costs two opens of the file: done beside the
   // caller too, it then starts the decodes of what the description names.
@@ -230,11 +236,12 @@ struct CSkin::PendingFileSkin {
     PendingFileSkin* skin;
     CImage* background;
     bool described;
-    void operator()() { described = skin->Describe(background); }
+    void operator()(CImagingContext& imaging) { described = skin->Describe(background, imaging); }
   };
   // False when the description names no background; nothing is then
-  // decoding.
-  bool Describe(CImage* backgroundImage);
+  // decoding. A picture the batch has no room for is decoded here, in the
+  // context of the thread that reads.
+  bool Describe(CImage* backgroundImage, CImagingContext& imaging);
 
   char name[kPathSize] = "";
   char file[kPathSize] = "";
@@ -252,7 +259,7 @@ struct CSkin::PendingFileSkin {
   CParallelWork reading;
 };
 
-bool CSkin::PendingFileSkin::Describe(CImage* backgroundImage) {
+bool CSkin::PendingFileSkin::Describe(CImage* backgroundImage, CImagingContext& imaging) {
   const CIniSection images(file, "images");
   const CIniSection pointsSection(file, "points");
   background = Picture{folder, language, dpi, 1, backgroundImage, "", false};
@@ -269,7 +276,7 @@ bool CSkin::PendingFileSkin::Describe(CImage* backgroundImage) {
       pointsSection.Value(key.skinKey, points[index]);
       made[index] = NewImage();
       picture.image = made[index].get();
-      if (!decoding.Add(picture)) picture();
+      if (!decoding.Add(picture)) picture(imaging);
     }
     ++index;
   }
@@ -277,7 +284,9 @@ bool CSkin::PendingFileSkin::Describe(CImage* backgroundImage) {
   return true;
 }
 
-CSkin::CSkin() : background_(kImageFormatPng) {}
+CSkin::CSkin() : own_(new (std::nothrow) CImagingContext()), imaging_(own_.get()), background_(kImageFormatPng) {}
+
+CSkin::CSkin(CImagingContext& imaging) : imaging_(&imaging), background_(kImageFormatPng) {}
 
 CSkin::~CSkin() {
   Clear();
@@ -327,9 +336,9 @@ bool CSkin::BeginFileSkin(const char* name, UINT dpi, const char* language) {
 bool CSkin::FinishFileSkin() {
   std::unique_ptr<PendingFileSkin> pending = std::move(pending_);
   if (!pending) return false;
-  pending->reading.Wait();
+  pending->reading.Wait(imaging_);
   if (!pending->description.described) return false;
-  pending->decoding.Wait();
+  pending->decoding.Wait(imaging_);
   if (!pending->background.loaded) return false;
   int index = 0;
   for (const ActionRow& key : kSkinFileOrder) {
@@ -416,27 +425,32 @@ void CSkin::Layout(HDC dc, HMODULE stringModule, DWORD actions, SIZE* size, UINT
   const HMODULE words = stringModule_;
   CImage sheet(kImageFormatPng);
   std::unique_ptr<CImage> cancel = NewImage();
-  auto loadBackground = [this, dpi] {
-    LoadArt(PluginModule(), ArtIds{IDP_BACKGROUND, IDP_BACKGROUND_150, IDP_BACKGROUND_200}, dpi, &background_);
+  auto loadBackground = [this, dpi](CImagingContext& imaging) {
+    LoadArt(PluginModule(), ArtIds{IDP_BACKGROUND, IDP_BACKGROUND_150, IDP_BACKGROUND_200}, dpi, &background_, 1, 1,
+            &imaging);
   };
-  auto loadSheet = [&sheet, dpi] {
+  auto loadSheet = [&sheet, dpi](CImagingContext& imaging) {
     LoadArt(PluginModule(), ArtIds{IDP_ICON_SHEET, IDP_ICON_SHEET_150, IDP_ICON_SHEET_200}, dpi, &sheet,
-            kSheetColumns, kStripRows);
+            kSheetColumns, kStripRows, &imaging);
   };
-  auto loadCancel = [&cancel, words, dpi] {
+  auto loadCancel = [&cancel, words, dpi](CImagingContext& imaging) {
     if (cancel && !LoadWordedArt(words, ArtIds{IDP_CANCEL, IDP_CANCEL_150, IDP_CANCEL_200}, dpi, cancel.get(),
-                                 kStripRows))
+                                 kStripRows, imaging))
       cancel->Destroy();
   };
-  auto loadCaption = [this, words, dpi] { LoadWordedArt(words, kCaptionArt, dpi, &caption_); };
-  auto loadLogo = [this, dpi] { LoadArt(PluginModule(), kLogoArt, dpi, &logo_); };
+  auto loadCaption = [this, words, dpi](CImagingContext& imaging) {
+    LoadWordedArt(words, kCaptionArt, dpi, &caption_, 1, imaging);
+  };
+  auto loadLogo = [this, dpi](CImagingContext& imaging) {
+    LoadArt(PluginModule(), kLogoArt, dpi, &logo_, 1, 1, &imaging);
+  };
   CParallelWork work;
   work.Add(loadBackground);
   work.Add(loadSheet);
   work.Add(loadCancel);
   work.Add(loadCaption);
   work.Add(loadLogo);
-  work.Run();
+  work.Run(imaging_);
   LayoutBuiltIn(dc, actions, size, sheet, std::move(cancel));
 }
 

@@ -2,6 +2,7 @@
 // buttons' strips and the built-in labels.
 #include "panel/skin.h"
 
+#include "imaging/imaging_context.h"
 #include "res/resource.h"
 #include "ui/plugin_module.h"
 #include "ui/text.h"
@@ -15,23 +16,24 @@ constexpr UINT kClassicMetricsSize = 340;
 static_assert(sizeof(NONCLIENTMETRICSA) >= kClassicMetricsSize, "classic layout is a prefix");
 
 // A picture kept since the layout, or else decoded for this one draw.
-void DrawPicture(HDC dc, const CImage& kept, const ArtIds& art, UINT dpi, int x, int y, bool fromRight) {
+void DrawPicture(HDC dc, const CImage& kept, const ArtIds& art, UINT dpi, int x, int y, bool fromRight,
+                 CImagingContext* imaging) {
   const CImage* picture = &kept;
   CImage once(kImageFormatPng);
   if (!kept.IsValid()) {
-    if (!LoadArt(PluginModule(), art, dpi, &once)) return;
+    if (!LoadArt(PluginModule(), art, dpi, &once, 1, 1, imaging)) return;
     picture = &once;
   }
-  picture->DrawAlpha(dc, fromRight ? x - picture->GetWidth() : x, y);
+  picture->DrawAlpha(dc, fromRight ? x - picture->GetWidth() : x, y, -1, -1, nullptr, false, imaging);
 }
 
 }  // namespace
 
 void CSkin::DrawBackground(HDC dc, const RECT& rect) const {
-  if (background_.IsValid()) background_.DrawAlphaRect(dc, rect);
+  if (background_.IsValid()) background_.DrawAlphaRect(dc, rect, imaging_);
   if (!isBuiltIn_) return;
-  DrawPicture(dc, caption_, kCaptionArt, dpi_, 0, 0, false);
-  DrawPicture(dc, logo_, kLogoArt, dpi_, rect.right, 0, true);
+  DrawPicture(dc, caption_, kCaptionArt, dpi_, 0, 0, false, imaging_);
+  DrawPicture(dc, logo_, kLogoArt, dpi_, rect.right, 0, true, imaging_);
 }
 
 void CSkin::DrawButton(HDC dc, DWORD action, int state, int x, int y) const {
@@ -40,7 +42,7 @@ void CSkin::DrawButton(HDC dc, DWORD action, int state, int x, int y) const {
   if (state < kStateNormal || state > kStateHot) return;
 
   // The button's own surface would show black behind transparent pixels.
-  if (!isBuiltIn_) background_.DrawAlphaPart(dc, x, y, button->rect);
+  if (!isBuiltIn_) background_.DrawAlphaPart(dc, x, y, button->rect, imaging_);
   const CImage& strip = *button->image;
   DrawButtonRow(dc, action, state, RECT{x, y, x + strip.GetWidth(), y + strip.GetHeight() / kStripRows});
 }
@@ -55,11 +57,11 @@ void CSkin::DrawButtonRow(HDC dc, DWORD action, int state, const RECT& dest) con
   // Blended for this one draw: whoever shows a row again and again keeps
   // what it drew (the panel's buttons keep a face per state).
   if (dest.right - dest.left == strip.GetWidth() && dest.bottom - dest.top == rowHeight) {
-    strip.DrawAlphaPart(dc, dest.left, dest.top, row);
+    strip.DrawAlphaPart(dc, dest.left, dest.top, row, imaging_);
     return;
   }
   CImage part(kImageFormatPng);
-  if (strip.Crop(row, &part)) part.DrawAlphaRect(dc, dest);
+  if (strip.Crop(row, &part)) part.DrawAlphaRect(dc, dest, imaging_);
 }
 
 void CSkin::DrawLabel(HDC dc, DWORD action) const {

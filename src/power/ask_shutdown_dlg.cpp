@@ -2,6 +2,7 @@
 
 #include "imaging/dpi_art.h"
 #include "imaging/image.h"
+#include "imaging/imaging_context.h"
 #include "imaging/parallel_work.h"
 #include "power/action_choice.h"
 #include "power/shutdown_action.h"
@@ -26,7 +27,8 @@ void CAskShutdownDlg::OnInitDialog() {
   const UINT dpi = WindowDpi(window());
   if (!blendable_.valid()) {
     if (!picture_.IsValid() || pictureDpi_ != dpi) {
-      PictureLoad{&picture_, dpi}();
+      CImagingContext imaging;
+      PictureLoad{&picture_, dpi}(imaging);
       pictureDpi_ = dpi;
     }
     if (picture_.IsValid()) blendable_.Create(picture_);
@@ -49,8 +51,8 @@ int CAskShutdownDlg::OnOK() {
   return 1;
 }
 
-void CAskShutdownDlg::PictureLoad::operator()() const {
-  LoadArt(PluginModule(), {IDP_CONFIRM, IDP_CONFIRM_150, IDP_CONFIRM_200}, dpi, picture);
+void CAskShutdownDlg::PictureLoad::operator()(CImagingContext& imaging) const {
+  LoadArt(PluginModule(), {IDP_CONFIRM, IDP_CONFIRM_150, IDP_CONFIRM_200}, dpi, picture, 1, 1, &imaging);
 }
 
 void CAskShutdownDlg::StartLoadingPicture(UINT dpi) {

@@ -303,7 +303,7 @@ CImage CShutDownPropDlg::MakePreview(const char* path, SIZE area) {
   // Made at the dialog's DPI, as the panel would be shown there, so a
   // preview that grew with the dialog is not an enlarged 96-DPI picture.
   const UINT dpi = WindowDpi(window());
-  CSkin skin;
+  CSkin skin(imaging_);
   // In the words and letters of the panel that the dialog's texts go with.
   char language[3];
   ModuleLanguageName(resourceModule() ? resourceModule() : PluginModule(), language);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "imaging/image.h"
-#include "imaging/imaging_scope.h"
+#include "imaging/imaging_context.h"
 #include "imaging/wic_decoder.h"
 #include "imaging/image_test_util.h"
 #include "res/resource.h"
@@ -24,7 +24,7 @@ using imaging_test::PixelsOf;
 using imaging_test::ReadFile;
 using imaging_test::TempFile;
 using sombrel::CImage;
-using sombrel::CImagingScope;
+using sombrel::CImagingContext;
 using sombrel::DecodedImageCount;
 using sombrel::kImageFormatPng;
 
@@ -335,7 +335,7 @@ struct ComCase {
   HRESULT probe_while_held;
 };
 
-// Loads alone, and inside an imaging scope (which shares one factory and
+// Loads alone, and given an imaging context (which shares one factory and
 // enters an apartment only for a thread that has none).
 TEST(ImageCom, LeavesTheThreadsApartmentAsItWas) {
   const ComCase cases[] = {
@@ -344,18 +344,20 @@ TEST(ImageCom, LeavesTheThreadsApartmentAsItWas) {
       {"multithreaded apartment", true, COINIT_MULTITHREADED, S_FALSE},
   };
   for (const ComCase& c : cases) for (bool scoped : {false, true}) {
-    SCOPED_TRACE(std::string(c.name) + (scoped ? ", in a scope" : ""));
+    SCOPED_TRACE(std::string(c.name) + (scoped ? ", given a context" : ""));
     bool file_loaded = false, resource_loaded = false;
     HRESULT while_held = E_FAIL, after_release = E_FAIL;
     long decodes = 0;
     std::thread worker([&] {
       HRESULT before = c.init_before ? ::CoInitializeEx(nullptr, c.mode) : E_FAIL;
       {
-        std::unique_ptr<CImagingScope> scope(scoped ? new CImagingScope : nullptr);
+        std::unique_ptr<CImagingContext> imaging(scoped ? new CImagingContext : nullptr);
         const long decodedBefore = DecodedImageCount();
         CImage image;
-        file_loaded = image.Load(Fixture("rgba_4x3.png").c_str());
-        resource_loaded = image.LoadPngResource(::GetModuleHandleA(nullptr), imaging_test::kRgbaPngResource);
+        file_loaded = image.Load(Fixture("rgba_4x3.png").c_str(), sombrel::kImageFormatPng,
+                                 sombrel::ImageBound{4, 3}, imaging.get());
+        resource_loaded = image.LoadPngResource(::GetModuleHandleA(nullptr), imaging_test::kRgbaPngResource,
+                                                imaging.get());
         decodes = DecodedImageCount() - decodedBefore;
       }
       // S_FALSE while the thread's own initialisation holds: the loads did

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "imaging/image.h"
-#include "imaging/imaging_scope.h"
+#include "imaging/imaging_context.h"
 #include "imaging/premultiplied_image.h"
 #include "imaging/image_test_util.h"
 #include "support/screen.h"
@@ -158,8 +158,8 @@ TEST(ImageDrawAlpha, EveryWayOfDrawingGivesThePixelsOfOneBlend) {
         if (way == 0) {
           EXPECT_EQ(image.DrawAlpha(drawn.dc(), p.x, p.y, p.cx, p.cy), 1);
         } else if (way == 1) {
-          sombrel::CImagingScope scope;
-          EXPECT_EQ(image.DrawAlpha(drawn.dc(), p.x, p.y, p.cx, p.cy), 1);
+          sombrel::CImagingContext imaging;
+          EXPECT_EQ(image.DrawAlpha(drawn.dc(), p.x, p.y, p.cx, p.cy, nullptr, false, &imaging), 1);
         } else if (way == 2) {
           EXPECT_TRUE(kept.Draw(drawn.dc(), dest, kept.Whole()));
         } else if (p.cx == 5 && p.cy == 4) {

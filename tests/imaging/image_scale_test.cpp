@@ -72,9 +72,9 @@ TEST_P(EveryScaler, GivesTheSizeKeepsFlatColourAndRefusesNonsense) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, EveryScaler,
-                         ::testing::Values(ScalerCase{"Wic", &ScalePixelsWithWic},
+                         ::testing::Values(ScalerCase{"Wic", [](const PixelBuffer& in, int w, int h) { return ScalePixelsWithWic(in, w, h); }},
                                            ScalerCase{"Filter", &ScalePixelsWithFilter},
-                                           ScalerCase{"Chosen", &ScalePixels}),
+                                           ScalerCase{"Chosen", [](const PixelBuffer& in, int w, int h) { return ScalePixels(in, w, h); }}),
                          [](const ::testing::TestParamInfo<ScalerCase>& info) { return std::string(info.param.name); });
 
 // What the chosen scaler (the system's where it interpolates, ours where it
@@ -150,7 +150,7 @@ TEST_P(SmoothScaler, ATransparentColourBecomesRealAlpha) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, SmoothScaler,
                          ::testing::Values(ScalerCase{"Filter", &ScalePixelsWithFilter},
-                                           ScalerCase{"Chosen", &ScalePixels}),
+                                           ScalerCase{"Chosen", [](const PixelBuffer& in, int w, int h) { return ScalePixels(in, w, h); }}),
                          [](const ::testing::TestParamInfo<ScalerCase>& info) { return std::string(info.param.name); });
 
 TEST(ScaleCells, EveryCellScalesOnItsOwnSoRowsNeverBleed) {

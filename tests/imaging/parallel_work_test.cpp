@@ -1,14 +1,15 @@
 // Jobs run at once: each exactly once, all finished when Run or Wait
 // returns, on more than one thread where the machine has more than one
-// processor, and each pool thread inside an imaging scope of its own.
+// processor, each handed the imaging context of its thread: the caller's
+// own where it gives one, a pool thread's own otherwise.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include "imaging/imaging_scope.h"
+#include "imaging/imaging_context.h"
 #include "imaging/parallel_work.h"
 
-using sombrel::CImagingScope;
+using sombrel::CImagingContext;
 using sombrel::CParallelWork;
 
 namespace {
@@ -16,13 +17,15 @@ namespace {
 struct CountingJob {
   volatile LONG* runs = nullptr;
   DWORD thread = 0;
-  bool inScope = false;
+  CImagingContext* imaging = nullptr;
+  bool usable = false;
   bool done = false;
-  void operator()() {
+  void operator()(CImagingContext& given) {
     // Long enough that the pool's threads take some of the jobs.
     ::Sleep(20);
     thread = ::GetCurrentThreadId();
-    inScope = CImagingScope::Current() != nullptr;
+    imaging = &given;
+    usable = given.usable();
     ::InterlockedIncrement(runs);
     done = true;
   }
@@ -44,14 +47,18 @@ TEST(ParallelWork, RunsEveryJobOnceAndReturnsWhenAllAreDone) {
   }
   CountingJob extra;
   EXPECT_FALSE(work.Add(extra)) << "a full batch refuses the job, which its caller then runs";
-  work.Run();
+  CImagingContext mine;
+  work.Run(&mine);
   EXPECT_EQ(runs, CParallelWork::kMaxJobs);
   int others = 0;
   for (const CountingJob& job : jobs) {
     EXPECT_TRUE(job.done);
+    EXPECT_TRUE(job.usable);
     if (job.thread != ::GetCurrentThreadId()) {
       ++others;
-      EXPECT_TRUE(job.inScope) << "a pool thread decodes inside a scope of its own";
+      EXPECT_NE(job.imaging, &mine) << "a pool thread decodes in a context of its own, never the caller's";
+    } else {
+      EXPECT_EQ(job.imaging, &mine) << "the caller's share runs in the context it gave";
     }
   }
   if (Processors() > 1) {

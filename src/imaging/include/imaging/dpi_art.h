@@ -20,7 +20,9 @@ int ArtPercent(UINT dpi);
 // The picture at dpi: the drawing of ArtPercent(dpi), as it is when it was
 // drawn for exactly that DPI, otherwise scaled from its own DPI to dpi cell
 // by cell (a sheet of columns x rows cells, a strip of rows). False, and an
-// invalid image, when the resource cannot be decoded.
-bool LoadArt(HMODULE module, const ArtIds& ids, UINT dpi, CImage* out, int columns = 1, int rows = 1);
+// invalid image, when the resource cannot be decoded. The decode and the
+// scaling use the imaging context when one is given.
+bool LoadArt(HMODULE module, const ArtIds& ids, UINT dpi, CImage* out, int columns = 1, int rows = 1,
+             CImagingContext* imaging = nullptr);
 
 }  // namespace sombrel

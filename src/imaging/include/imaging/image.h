@@ -1,5 +1,8 @@
 // Images: decoded through the Windows Imaging Component, held as 32-bit
-// pixels, and drawn with their alpha through premultiplied bitmaps.
+// pixels, and drawn with their alpha through premultiplied bitmaps. The
+// decodes and blends take the caller's imaging context, when it has one
+// (imaging_context.h), to share its factory and surface; without one each
+// makes its own.
 #pragma once
 #include <windows.h>
 
@@ -10,6 +13,7 @@
 
 namespace sombrel {
 
+class CImagingContext;
 struct PixelBuffer;
 
 // Format codes of the loading calls. Data is always decoded by its content
@@ -36,10 +40,10 @@ class CImage {
   // GIF its first frame.
   bool Load(const char* path, int format = kImageFormatPng);
   // The same, refusing a picture beyond bound in either direction.
-  bool Load(const char* path, int format, const ImageBound& bound);
-  bool LoadResource(HRSRC resource, int format, HMODULE module);
+  bool Load(const char* path, int format, const ImageBound& bound, CImagingContext* imaging = nullptr);
+  bool LoadResource(HRSRC resource, int format, HMODULE module, CImagingContext* imaging = nullptr);
   // FindResourceA(module, MAKEINTRESOURCE(id), "PNG") and LoadResource.
-  bool LoadPngResource(HMODULE module, int id);
+  bool LoadPngResource(HMODULE module, int id, CImagingContext* imaging = nullptr);
 
   int GetWidth() const;
   int GetHeight() const;
@@ -68,7 +72,7 @@ class CImage {
   // and each cell becomes cellWidth x cellHeight, so the rows of a button
   // strip or the icons of a sheet never bleed into each other. False, and
   // the picture kept, for empty or too large sizes.
-  bool ScaleCells(int columns, int rows, int cellWidth, int cellHeight);
+  bool ScaleCells(int columns, int rows, int cellWidth, int cellHeight, CImagingContext* imaging = nullptr);
   bool Scale(int width, int height) { return ScaleCells(1, 1, width, height); }
 
   // Plain drawing, the fallback of DrawAlpha: cx/cy <= 0 mean the image's own
@@ -81,12 +85,13 @@ class CImage {
   HBITMAP CreatePremultipliedBitmap() const;
   HBITMAP CreatePremultipliedBitmap(const RECT& part) const;
   // Blends the image at (x, y); 1 when blended, 0 after the fallback.
+  // An imaging context lends its surface, so the blend makes no bitmap.
   int DrawAlpha(HDC dc, int x, int y, int cx = -1, int cy = -1, const RECT* clip = nullptr,
-                bool smooth = false) const;
-  int DrawAlphaRect(HDC dc, const RECT& rect) const;
+                bool smooth = false, CImagingContext* imaging = nullptr) const;
+  int DrawAlphaRect(HDC dc, const RECT& rect, CImagingContext* imaging = nullptr) const;
   // Blends `part` (counted from the top-left pixel, clamped to the image) at
   // its own size with its top-left at (x, y); false when it could not blend.
-  bool DrawAlphaPart(HDC dc, int x, int y, const RECT& part) const;
+  bool DrawAlphaPart(HDC dc, int x, int y, const RECT& part, CImagingContext* imaging = nullptr) const;
 
   // Global opacity used as SourceConstantAlpha; 255 for every image made here.
   BYTE GetOpacity() const { return 255; }
@@ -96,7 +101,7 @@ class CImage {
   // part's top-left at (x, y); false when nothing does.
   bool VisiblePart(HDC dc, int x, int y, RECT* part) const;
   // Blends `part` (inside the picture) into dest, stretched when sizes differ.
-  bool BlendPart(HDC dc, const RECT& dest, const RECT& part) const;
+  bool BlendPart(HDC dc, const RECT& dest, const RECT& part, CImagingContext* imaging) const;
 
   // Null while the image is invalid, so a failed operation can never leave a
   // half-filled picture behind (see pixel_buffer.h).

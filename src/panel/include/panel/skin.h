@@ -49,7 +49,12 @@ class CSkin {
   // Rows of a button strip: the three states.
   static constexpr int kStripRows = 3;
 
+  // The skin decodes and blends in an imaging context of its own, made on
+  // the thread that makes the skin, which is the thread that uses it...
   CSkin();
+  // ...or in its owner's, which outlives the skin and lives on its thread
+  // (a dialog that makes one skin after another shares one factory).
+  explicit CSkin(CImagingContext& imaging);
   virtual ~CSkin();
   CSkin(const CSkin&) = delete;
   CSkin& operator=(const CSkin&) = delete;
@@ -117,6 +122,10 @@ class CSkin {
   // The label text, empty when the module lacks it.
   static int LoadLabel(HMODULE module, DWORD action, char (&text)[256]);
 
+  // Nothing below ends before the context: the skin's end waits for its
+  // loads before any member goes.
+  std::unique_ptr<CImagingContext> own_;
+  CImagingContext* const imaging_;  // own_'s or the owner's; null: none could be made
   CImage background_;
   bool isBuiltIn_ = true;
   UINT dpi_ = kBaseDpi;

@@ -46,7 +46,7 @@ class CAskShutdownDlg : public COstrelDialog {
   struct PictureLoad {
     CImage* picture;
     UINT dpi;
-    void operator()() const;
+    void operator()(CImagingContext& imaging) const;
   };
   PictureLoad pictureLoad_{nullptr, 0};
   UINT pictureDpi_ = 0;  // the DPI picture_ was loaded for

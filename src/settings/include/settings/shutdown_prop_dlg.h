@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "imaging/image.h"
-#include "imaging/imaging_scope.h"
+#include "imaging/imaging_context.h"
 #include "imaging/premultiplied_image.h"
 #include "panel/skin.h"
 #include "power/action_policy.h"
@@ -96,8 +96,9 @@ class CShutDownPropDlg : public COstrelDialog {
   void AddPolicyNote();
   void WidenActionColumn(int wider);
 
-  // First, so that every decode of the dialog's life shares one factory.
-  CImagingScope imaging_;
+  // Lent to each preview's skin, so that every decode of the dialog's life
+  // shares one factory.
+  CImagingContext imaging_;
   CGrowArray<Record> skins_;
   // Newest first; [0] is the one shown.
   KeptPreview previews_[kKeptPreviews];
