@@ -2,6 +2,7 @@
 // real mouse pressing, dragging and leaving it, and who deletes the object.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,13 +161,52 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------- the real mouse
 
+// The button's hover polls as its timer delivers them (their time stamps),
+// pumped one message at a time until done() holds or `most` polls came.
+struct Polls {
+  std::vector<DWORD> stamps;
+  bool done = false;
+};
+
+Polls PumpPolls(const CPngButton* button, const std::function<bool()>& done, size_t most) {
+  Polls polls;
+  const DWORD start = ::GetTickCount();
+  // Only a guard against a poll that never comes; the bounds are in polls.
+  const DWORD guard = 4 * kWait;
+  while (!(polls.done = done()) && polls.stamps.size() < most && ::GetTickCount() - start < guard) {
+    MSG msg;
+    if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+      continue;
+    }
+    if (msg.message == WM_TIMER && msg.hwnd == button->window() && msg.wParam == CPngButton::kHoverTimer)
+      polls.stamps.push_back(msg.time);
+    ::TranslateMessage(&msg);
+    ::DispatchMessageA(&msg);
+  }
+  return polls;
+}
+
 TEST_F(PngButtonTest, LeavingIsNoticedByPollingWithoutAMouseMove) {
   CPngButton* button = Make(kLogOff);
   ASSERT_NE(button, nullptr);
   ASSERT_TRUE(Hover(button));
+  // Resting on the button, it polls at its own interval.
+  const Polls resting = PumpPolls(button, [] { return false; }, 4);
+  ASSERT_EQ(resting.stamps.size(), 4u) << "a hovered button polls the cursor";
+  const DWORD spacing = (resting.stamps.back() - resting.stamps.front()) / 3;
+  EXPECT_LE(spacing, 4 * CPngButton::kHoverInterval) << "one poll per tick of the button's interval";
+
   // Off the parent altogether: no window of ours gets a WM_MOUSEMOVE.
   MoveCursor(kFarAway);
-  EXPECT_TRUE(PumpUntil([&] { return button->state() == kStateNormal && !button->tracking(); }, kWait));
+  POINT cursor{};
+  ASSERT_TRUE(::GetCursorPos(&cursor));
+  ASSERT_EQ(cursor.x, kFarAway.x);
+  ASSERT_EQ(cursor.y, kFarAway.y);
+  const Polls leaving =
+      PumpPolls(button, [&] { return button->state() == kStateNormal && !button->tracking(); }, 3);
+  EXPECT_TRUE(leaving.done) << "the button still shows the cursor after " << leaving.stamps.size() << " polls";
+  EXPECT_LE(leaving.stamps.size(), 2u) << "the first poll after the cursor left, or the next, notices it";
   EXPECT_TRUE(Commands().empty());
 }
 
