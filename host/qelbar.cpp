@@ -24,6 +24,7 @@
 
 #include "bar_window.h"
 #include "host_callbacks.h"
+#include "screen_robot.h"
 #include "qel/qel_button.h"
 
 namespace {
@@ -43,7 +44,7 @@ std::string DefaultSettingsPath() {
   return dir + "\\qelbar.dat";
 }
 
-bool ParseOptions(int argc, char** argv, BarOptions* o) {
+bool ParseOptions(int argc, char** argv, BarOptions* o, ShotOptions* shots) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&](std::string* out) {
@@ -62,19 +63,19 @@ bool ParseOptions(int argc, char** argv, BarOptions* o) {
     } else if (a == "--settings" && next(&value)) {
       o->settingsPath = value;
     } else if (a == "--screens" && next(&value)) {
-      o->screensDir = value;
+      shots->screensDir = value;
     } else if (a == "--click" && next(&value)) {
-      o->clickShot = value;
+      shots->clickShot = value;
     } else if (a == "--hover" && next(&value)) {
-      o->hoverControl = std::atoi(value.c_str());
+      shots->hoverControl = std::atoi(value.c_str());
     } else if (a == "--settings-shot" && next(&value)) {
-      o->settingsShot = value;
+      shots->settingsShot = value;
     } else if (a == "--settings-skin" && next(&value)) {
-      o->settingsSkin = value;
+      shots->settingsSkin = value;
     } else if (a == "--later-shots") {
-      o->laterShots = true;
+      shots->laterShots = true;
     } else if (a == "--about-shot" && next(&value)) {
-      o->aboutShot = value;
+      shots->aboutShot = value;
     } else if (a == "--language" && next(&value)) {
       // Two small letters, the language's ISO 639-1 name: whatever module
       // the build made (sombrel_<language>.dll), nothing that names a path.
@@ -143,7 +144,8 @@ HMODULE LoadLanguageModule(const std::string& language) {
 
 int main(int argc, char** argv) {
   BarOptions options;
-  if (!ParseOptions(argc, argv, &options)) {
+  ShotOptions shots;
+  if (!ParseOptions(argc, argv, &options, &shots)) {
     std::fprintf(stderr,
                  "usage: qelbar [--icon-size N] [--com] [--dpi-aware] [--settings FILE] [--language xx]\n"
                  "              [--screens DIR [--click NAME [--hover ID]] [--settings-shot NAME [--settings-skin SKIN]] [--about-shot NAME] [--later-shots]]\n");
@@ -174,12 +176,16 @@ int main(int argc, char** argv) {
     if (language) button->SetResourceModule(0, language);
     host.LoadInto(button);
     bar.Repaint();
-    MSG msg;
-    while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageA(&msg);
+    // Headless, the robot takes the pictures and then closes the bar.
+    ScreenRobot robot(bar, shots);
+    if (!shots.wanted() || robot.Start()) {
+      MSG msg;
+      while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+      }
+      code = 0;
     }
-    code = 0;
   }
   host.SetButton(nullptr);
   button->Release();
