@@ -343,15 +343,15 @@ TEST(ImageCom, LeavesTheThreadsApartmentAsItWas) {
       {"single-threaded apartment", true, COINIT_APARTMENTTHREADED, S_FALSE},
       {"multithreaded apartment", true, COINIT_MULTITHREADED, S_FALSE},
   };
-  for (const ComCase& c : cases) for (bool scoped : {false, true}) {
-    SCOPED_TRACE(std::string(c.name) + (scoped ? ", given a context" : ""));
+  for (const ComCase& c : cases) for (bool given : {false, true}) {
+    SCOPED_TRACE(std::string(c.name) + (given ? ", given a context" : ""));
     bool file_loaded = false, resource_loaded = false;
     HRESULT while_held = E_FAIL, after_release = E_FAIL;
     long decodes = 0;
     std::thread worker([&] {
       HRESULT before = c.init_before ? ::CoInitializeEx(nullptr, c.mode) : E_FAIL;
       {
-        std::unique_ptr<CImagingContext> imaging(scoped ? new CImagingContext : nullptr);
+        std::unique_ptr<CImagingContext> imaging(given ? new CImagingContext : nullptr);
         const long decodedBefore = DecodedImageCount();
         CImage image;
         file_loaded = image.Load(Fixture("rgba_4x3.png").c_str(), sombrel::kImageFormatPng,

@@ -86,7 +86,10 @@ TEST(ParallelWork, StartedJobsAreDoneWhenWaitOrTheEndReturns) {
     }
     work.Start();
     work.Wait();
-    for (const CountingJob& job : first) EXPECT_TRUE(job.done);
+    for (const CountingJob& job : first) {
+      EXPECT_TRUE(job.done);
+      EXPECT_TRUE(job.usable) << "a caller that gives no context has its share run in one made for it";
+    }
     EXPECT_EQ(runs, 3);
     for (CountingJob& job : second) {
       job.runs = &runs;
