@@ -30,7 +30,7 @@ constexpr int kCellGap = 10;
 constexpr int kLabelGap = 5;
 constexpr int kCancelMargin = 10;
 // One column of the icon sheet per action that has one.
-constexpr int kSheetColumns = CountInOrder(&ActionRow::sheetColumn);
+constexpr int kSheetColumns = kSheetColumnCount;
 
 // A path that would not fit is refused, never cut: a cut path may name
 // another file that exists.

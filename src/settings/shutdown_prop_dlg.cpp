@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "action_boxes.h"
 #include "power/action_availability.h"
 #include "power/shutdown_action.h"
 #include "res/resource.h"
@@ -343,6 +344,7 @@ void CShutDownPropDlg::InvalidatePreview() {
 }
 
 void CShutDownPropDlg::OnInitDialog() {
+  CreateActionBoxes(window(), resourceModule());
   FillSkinList();
   ::SendDlgItemMessageA(window(), IDC_HOTKEY, HKM_SETHOTKEY, policy_.HotKeyFor(hotKey_), 0);
   for (const ActionRow& row : kActionTable) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "action_boxes.h"
+#include "power/shutdown_action.h"
 #include "support/dialog_driver.h"
 #include "sombrel/identity.h"
 #include "support/dialog_layout.h"
@@ -22,6 +24,7 @@ using testing_support::DrawnPicture;
 using testing_support::LayoutFaults;
 using testing_support::ParseDialogTemplate;
 using testing_support::RuntimeText;
+using testing_support::TemplateControl;
 using testing_support::WindowText;
 
 namespace {
@@ -52,6 +55,50 @@ SIZE PngSize(const std::vector<unsigned char>& png) {
   };
   return png.size() >= 24 ? SIZE{be32(16), be32(20)} : SIZE{0, 0};
 }
+
+// A string of the module, else of the plug-in (as the dialogs load them).
+std::wstring ModuleString(HMODULE module, HMODULE plugin, UINT id) {
+  wchar_t text[600] = L"";
+  if (!::LoadStringW(module, id, text, 600)) ::LoadStringW(plugin, id, text, 600);
+  return text;
+}
+
+// The settings template as the dialog completes it at run time: the boxes
+// of the actions in their group box, after it in the Tab order, in the
+// module's words, and what stands under the group moved down when they
+// need more room than it has.
+void WithActionBoxes(DialogTemplate* dialog, HMODULE module, HMODULE plugin) {
+  auto group = std::find_if(dialog->controls.begin(), dialog->controls.end(), [](const TemplateControl& c) {
+    return lstrcmpiA(c.cls.c_str(), "Button") == 0 && (c.style & BS_TYPEMASK) == BS_GROUPBOX;
+  });
+  ASSERT_NE(group, dialog->controls.end()) << "the settings template keeps the actions' group box";
+  const RECT units = {group->x, group->y, group->x + group->cx, group->y + group->cy};
+  int count = 0;
+  for (const sombrel::ActionRow& row : sombrel::kActionTable) count += row.checkBoxTextId ? 1 : 0;
+  const int taller = sombrel::ActionBoxPlaces::Overflow(units, count);
+  for (TemplateControl& c : dialog->controls) {
+    if (c.y >= units.bottom) c.y += taller;
+  }
+  group->cy += taller;
+  dialog->cy += taller;
+  std::vector<TemplateControl> boxes;
+  for (const sombrel::ActionRow& row : sombrel::kActionTable) {
+    if (!row.checkBoxTextId) continue;
+    const sombrel::ActionBoxPlaces::Place place = sombrel::ActionBoxPlaces::Box(units, static_cast<int>(boxes.size()));
+    TemplateControl box;
+    box.id = row.checkBoxId;
+    box.cls = "Button";
+    box.text = ModuleString(module, plugin, row.checkBoxTextId);
+    box.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX;
+    box.x = place.x;
+    box.y = place.y;
+    box.cx = place.cx;
+    box.cy = place.cy;
+    boxes.push_back(box);
+  }
+  dialog->controls.insert(group + 1, boxes.begin(), boxes.end());
+}
+
 
 }  // namespace
 
@@ -252,6 +299,8 @@ TEST_F(Resources, DialogTemplatesCreateWithTheControlsTheCodeUses) {
                                                reinterpret_cast<LPCDLGTEMPLATEA>(tmpl.data()), nullptr, QuietProc, 0);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(WindowText(dialog), d.caption);
+    // The settings dialog makes its action boxes as it starts.
+    if (d.id == 1006) sombrel::CreateActionBoxes(dialog, dll_);
 
     // Children in Z order are the template's (tab) order.
     std::vector<HWND> children;
@@ -277,6 +326,7 @@ TEST_F(Resources, DialogTemplatesCreateWithTheControlsTheCodeUses) {
     // shows that they work it out right.
     DialogTemplate parsed;
     ASSERT_TRUE(ParseDialogTemplate(tmpl, &parsed));
+    if (d.id == 1006) WithActionBoxes(&parsed, dll_, dll_);
     ASSERT_EQ(parsed.controls.size(), children.size());
     DialogLayout layout(parsed, dpi);
     LOGFONTA font{};
@@ -339,13 +389,6 @@ std::string Narrow(const std::wstring& text) {
   return out;
 }
 
-// A string of the module, else of the plug-in (as the dialogs load them).
-std::wstring ModuleString(HMODULE module, HMODULE plugin, UINT id) {
-  wchar_t text[600] = L"";
-  if (!::LoadStringW(module, id, text, 600)) ::LoadStringW(plugin, id, text, 600);
-  return text;
-}
-
 }  // namespace
 
 namespace {
@@ -364,6 +407,9 @@ void ForEveryDialogOfEveryModule(
   ASSERT_NE(std::find(modules.begin(), modules.end(), "sombrel.dll"), modules.end());
   ASSERT_GE(modules.size(), 3u) << "the plug-in and its German and French modules at least";
 
+  // The texts a module lacks come from the plug-in.
+  HMODULE plugin = ::LoadLibraryExA(testing_support::BesideExe("sombrel.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(plugin, nullptr);
   int checked = 0;
   for (const std::string& name : modules) {
     SCOPED_TRACE(name);
@@ -378,11 +424,13 @@ void ForEveryDialogOfEveryModule(
       ASSERT_NE(p, nullptr);
       DialogTemplate dialog;
       ASSERT_TRUE(ParseDialogTemplate(std::vector<unsigned char>(p, p + ::SizeofResource(module, r)), &dialog));
+      if (id == 1006) WithActionBoxes(&dialog, module, plugin);
       check(module, id, dialog);
       ++checked;
     }
     ::FreeLibrary(module);
   }
+  ::FreeLibrary(plugin);
   EXPECT_GE(checked, 4) << "the plug-in's own four dialogs at least";
 }
 

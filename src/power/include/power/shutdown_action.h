@@ -43,42 +43,158 @@ enum PowerCall : int {
 };
 
 // Everything the system knows about one flag of the set. The panel, its
-// skins, the confirmation and the settings dialog all read this table, so a
-// new action is a new flag, a new row here and its strings, check box and
-// icon-sheet column in the resources. New columns go last: rows written
-// before them then read 0 there.
+// skins, the confirmation, the settings dialog, the art scripts and the
+// tests all read this table, so a new action is a new flag, a new row here
+// (and its place in the orders below), its strings and its art. Rows are
+// written with named setters, so a row says what each value is and a fact
+// a row leaves out keeps its "none":
+//   ActionRow(kLogOff).Button("LogOff", IDS_LABEL_LOG_OFF, IDS_TIP_LOG_OFF)...
+// src/power/action_facts.cmake reads the rows and orders for the scripts
+// and CMake, so keep each setter's arguments on its row, as written here.
 struct ActionRow {
-  DWORD flag;
-  const char* skinKey;  // its button's key in a skin file's [images] and [points]; null: no button
-  UINT labelId;         // its button's name: the label under the built-in skin's button, and the window text screen readers read; 0: none
-  UINT tipId;           // the tooltip of its panel button; 0: none
-  UINT questionId;      // the confirmation's question; 0: none
-  char letter;          // the panel key that chooses it (English); 0: none
-  int checkBoxId;       // its check box in the settings dialog; 0: none
-  int sheetColumn;      // its column in the built-in skin's icon sheet; -1: none
-  // Orders: each numbers its rows 0, 1, 2... and gives -1 to the rest.
-  int panelOrder;     // the panel's buttons: creation and Tab order, left to right in the built-in skin
-  int skinFileOrder;  // a file skin's buttons, which keep the order they are read in
-  int questionOrder;  // for a set of several actions, the first one in this order is asked about
-  PowerNeed needs;    // what the machine must have for it
-  UINT failureId;     // "Could not ...:", before the system's reason; 0: none
-  UINT letterId;      // the string that gives a language module's panel key instead of letter; 0: none
-  PowerCall call;     // how it is carried out
-  UINT exitFlags;     // ExitWindowsEx's flags for the calls that use it: never EWX_FORCE, so that unsaved work can say no
-  UINT shiftTipId;    // the tip's line that says what Shift does to it; 0: Shift changes nothing
-  UINT nowId;         // the countdown's button that does it at once ("Turn Off now"); 0: none
+  DWORD flag = 0;
+  const char* skinKey = nullptr;  // its button's key in a skin file's [images] and [points]; null: no button
+  UINT labelId = 0;        // its button's name: the label under the built-in skin's button, and the window text screen readers read; 0: none
+  UINT tipId = 0;          // the tooltip of its panel button; 0: none
+  UINT questionId = 0;     // the confirmation's question; 0: none
+  char letter = 0;         // the panel key that chooses it (English); 0: none
+  UINT letterId = 0;       // the string that gives a language module's panel key instead of letter; 0: none
+  int checkBoxId = 0;      // its check box in the settings dialog; 0: none
+  UINT checkBoxTextId = 0; // the text of an action's box, which the dialog makes at run time; 0: the template has the box
+  int sheetColumn = -1;    // its column in the built-in skin's icon sheet; -1: none
+  PowerNeed needs = kNeedsNothing;  // what the machine must have for it
+  UINT failureId = 0;      // "Could not ...:", before the system's reason; 0: none
+  PowerCall call = kNoCall;  // how it is carried out
+  UINT exitFlags = 0;      // ExitWindowsEx's flags for the calls that use it: never EWX_FORCE, so that unsaved work can say no
+  UINT shiftTipId = 0;     // the tip's line that says what Shift does to it; 0: Shift changes nothing
+  UINT nowId = 0;          // the countdown's button that does it at once ("Turn Off now"); 0: none
+
+  constexpr explicit ActionRow(DWORD f) : flag(f) {}
+  // A button on the panel: its skin key, its name and its tip.
+  constexpr ActionRow Button(const char* key, UINT label, UINT tip) const {
+    ActionRow row = *this;
+    row.skinKey = key;
+    row.labelId = label;
+    row.tipId = tip;
+    return row;
+  }
+  constexpr ActionRow Question(UINT id) const {
+    ActionRow row = *this;
+    row.questionId = id;
+    return row;
+  }
+  // The English panel key, and the string that lets a language give its own.
+  constexpr ActionRow Key(char english, UINT id) const {
+    ActionRow row = *this;
+    row.letter = english;
+    row.letterId = id;
+    return row;
+  }
+  // Its settings check box; a text id when the dialog makes the box itself.
+  constexpr ActionRow CheckBox(int id, UINT textId = 0) const {
+    ActionRow row = *this;
+    row.checkBoxId = id;
+    row.checkBoxTextId = textId;
+    return row;
+  }
+  constexpr ActionRow SheetColumn(int column) const {
+    ActionRow row = *this;
+    row.sheetColumn = column;
+    return row;
+  }
+  constexpr ActionRow Needs(PowerNeed need) const {
+    ActionRow row = *this;
+    row.needs = need;
+    return row;
+  }
+  constexpr ActionRow Failure(UINT id) const {
+    ActionRow row = *this;
+    row.failureId = id;
+    return row;
+  }
+  constexpr ActionRow Call(PowerCall how, UINT flags = 0) const {
+    ActionRow row = *this;
+    row.call = how;
+    row.exitFlags = flags;
+    return row;
+  }
+  constexpr ActionRow ShiftTip(UINT id) const {
+    ActionRow row = *this;
+    row.shiftTipId = id;
+    return row;
+  }
+  constexpr ActionRow Now(UINT id) const {
+    ActionRow row = *this;
+    row.nowId = id;
+    return row;
+  }
 };
 
+// Sheet columns go last: a new action's picture is a new column at the
+// sheet's right.
 inline constexpr ActionRow kActionTable[] = {
-  // flag            skin key      label                  tooltip              question             key  check box            sheet panel file ask needs              failure               key string       call              exit flags                   Shift line              now
-  {kLogOff,          "LogOff",     IDS_LABEL_LOG_OFF,     IDS_TIP_LOG_OFF,     IDS_ASK_LOG_OFF,     'L', IDC_LOG_OFF,           0,  1,  1,  0, kNeedsNothing,     IDS_FAIL_LOG_OFF,     IDS_KEY_LOG_OFF,     kCallExitWindows, EWX_LOGOFF, 0                     , IDS_NOW_LOG_OFF},
-  {kTurnOff,         "TurnOff",    IDS_LABEL_TURN_OFF,    IDS_TIP_TURN_OFF,    IDS_ASK_TURN_OFF,    'T', IDC_TURN_OFF,          3,  4,  0,  4, kNeedsNothing,     IDS_FAIL_TURN_OFF,    IDS_KEY_TURN_OFF,    kCallShutdown,    EWX_SHUTDOWN | EWX_POWEROFF, IDS_TIP_SHIFT_TURN_OFF, IDS_NOW_TURN_OFF},
-  {kRestart,         "Restart",    IDS_LABEL_RESTART,     IDS_TIP_RESTART,     IDS_ASK_RESTART,     'R', IDC_RESTART,           4,  5,  2,  3, kNeedsNothing,     IDS_FAIL_RESTART,     IDS_KEY_RESTART,     kCallRestart,     EWX_REBOOT, IDS_TIP_SHIFT_RESTART , IDS_NOW_RESTART},
-  {kStandBy,         "StandBy",    IDS_LABEL_STAND_BY,    IDS_TIP_STAND_BY,    IDS_ASK_STAND_BY,    'S', IDC_STAND_BY,          1,  2,  3,  1, kNeedsSleep,       IDS_FAIL_STAND_BY,    IDS_KEY_STAND_BY,    kCallSleep,       0, 0                     , IDS_NOW_STAND_BY},
-  {kHibernate,       "Hibernate",  IDS_LABEL_HIBERNATE,   IDS_TIP_HIBERNATE,   IDS_ASK_HIBERNATE,   'H', IDC_HIBERNATE,         2,  3,  5,  2, kNeedsHibernation, IDS_FAIL_HIBERNATE,   IDS_KEY_HIBERNATE,   kCallHibernate,   0, 0                     , IDS_NOW_HIBERNATE},
-  {kAskConfirmation, nullptr,      0,                     0,                   0,                   0,   IDC_ASK_CONFIRMATION, -1, -1, -1, -1, kNeedsNothing,     0,                    0,                   kNoCall,          0, 0                     , 0},
-  {kCancel,          "Cancel",     IDS_LABEL_CANCEL,      IDS_TIP_CANCEL,      0,                   0,   0,                    -1,  6,  6, -1, kNeedsNothing,     0,                    0,                   kNoCall,          0, 0                     , 0},
-  {kSwitchUser,      "SwitchUser", IDS_LABEL_SWITCH_USER, IDS_TIP_SWITCH_USER, IDS_ASK_SWITCH_USER, 'W', IDC_SWITCH_USER,       5,  0,  4,  5, kNeedsNothing,     IDS_FAIL_SWITCH_USER, IDS_KEY_SWITCH_USER, kCallLock,        0, 0                     , IDS_NOW_SWITCH_USER},
+    ActionRow(kLogOff)
+        .Button("LogOff", IDS_LABEL_LOG_OFF, IDS_TIP_LOG_OFF)
+        .Question(IDS_ASK_LOG_OFF)
+        .Key('L', IDS_KEY_LOG_OFF)
+        .CheckBox(IDC_LOG_OFF, IDS_BOX_LOG_OFF)
+        .SheetColumn(0)
+        .Failure(IDS_FAIL_LOG_OFF)
+        .Call(kCallExitWindows, EWX_LOGOFF)
+        .Now(IDS_NOW_LOG_OFF),
+    ActionRow(kTurnOff)
+        .Button("TurnOff", IDS_LABEL_TURN_OFF, IDS_TIP_TURN_OFF)
+        .Question(IDS_ASK_TURN_OFF)
+        .Key('T', IDS_KEY_TURN_OFF)
+        .CheckBox(IDC_TURN_OFF, IDS_BOX_TURN_OFF)
+        .SheetColumn(3)
+        .Failure(IDS_FAIL_TURN_OFF)
+        .Call(kCallShutdown, EWX_SHUTDOWN | EWX_POWEROFF)
+        .ShiftTip(IDS_TIP_SHIFT_TURN_OFF)
+        .Now(IDS_NOW_TURN_OFF),
+    ActionRow(kRestart)
+        .Button("Restart", IDS_LABEL_RESTART, IDS_TIP_RESTART)
+        .Question(IDS_ASK_RESTART)
+        .Key('R', IDS_KEY_RESTART)
+        .CheckBox(IDC_RESTART, IDS_BOX_RESTART)
+        .SheetColumn(4)
+        .Failure(IDS_FAIL_RESTART)
+        .Call(kCallRestart, EWX_REBOOT)
+        .ShiftTip(IDS_TIP_SHIFT_RESTART)
+        .Now(IDS_NOW_RESTART),
+    ActionRow(kStandBy)
+        .Button("StandBy", IDS_LABEL_STAND_BY, IDS_TIP_STAND_BY)
+        .Question(IDS_ASK_STAND_BY)
+        .Key('S', IDS_KEY_STAND_BY)
+        .CheckBox(IDC_STAND_BY, IDS_BOX_STAND_BY)
+        .SheetColumn(1)
+        .Needs(kNeedsSleep)
+        .Failure(IDS_FAIL_STAND_BY)
+        .Call(kCallSleep)
+        .Now(IDS_NOW_STAND_BY),
+    ActionRow(kHibernate)
+        .Button("Hibernate", IDS_LABEL_HIBERNATE, IDS_TIP_HIBERNATE)
+        .Question(IDS_ASK_HIBERNATE)
+        .Key('H', IDS_KEY_HIBERNATE)
+        .CheckBox(IDC_HIBERNATE, IDS_BOX_HIBERNATE)
+        .SheetColumn(2)
+        .Needs(kNeedsHibernation)
+        .Failure(IDS_FAIL_HIBERNATE)
+        .Call(kCallHibernate)
+        .Now(IDS_NOW_HIBERNATE),
+    // An option, not an action: its box stands under the actions' group.
+    ActionRow(kAskConfirmation).CheckBox(IDC_ASK_CONFIRMATION),
+    // The panel's close button.
+    ActionRow(kCancel).Button("Cancel", IDS_LABEL_CANCEL, IDS_TIP_CANCEL),
+    ActionRow(kSwitchUser)
+        .Button("SwitchUser", IDS_LABEL_SWITCH_USER, IDS_TIP_SWITCH_USER)
+        .Question(IDS_ASK_SWITCH_USER)
+        .Key('W', IDS_KEY_SWITCH_USER)
+        .CheckBox(IDC_SWITCH_USER, IDS_BOX_SWITCH_USER)
+        .SheetColumn(5)
+        .Failure(IDS_FAIL_SWITCH_USER)
+        .Call(kCallLock)
+        .Now(IDS_NOW_SWITCH_USER),
 };
 
 constexpr int kActionRowCount = static_cast<int>(sizeof(kActionTable) / sizeof(kActionTable[0]));
@@ -102,77 +218,110 @@ constexpr DWORD ActionFlagsOf() {
   return flags;
 }
 constexpr DWORD kActionFlags = ActionFlagsOf();
-static_assert(kActionFlags == 0x9F, "the six actions");
 
-// How many rows have a place in one of the orders (sheetColumn counts too).
-constexpr int CountInOrder(int ActionRow::*order) {
+// How many actions there are.
+constexpr int ActionCountOf() {
   int count = 0;
-  for (const ActionRow& row : kActionTable) count += row.*order >= 0 ? 1 : 0;
+  for (DWORD rest = kActionFlags; rest; rest &= rest - 1) ++count;
   return count;
 }
+constexpr int kActionCount = ActionCountOf();
 
-// The row at that place of the order, or null past its end.
-constexpr const ActionRow* RowInOrder(int ActionRow::*order, int place) {
-  if (place < 0) return nullptr;
-  for (const ActionRow& row : kActionTable) {
-    if (row.*order == place) return &row;
-  }
-  return nullptr;
+// Columns of the built-in skin's icon sheet: one per action.
+constexpr int SheetColumnCountOf() {
+  int count = 0;
+  for (const ActionRow& row : kActionTable) count += row.sheetColumn >= 0 ? 1 : 0;
+  return count;
 }
+constexpr int kSheetColumnCount = SheetColumnCountOf();
 
-// The rows that have a place in an order, in that order:
-//   for (const ActionRow& row : ActionsInOrder(&ActionRow::panelOrder))
-class ActionsInOrder {
+// An order of rows, given as the list of their flags:
+//   for (const ActionRow& row : kPanelOrder) ...
+// Every reader of an order goes through this class.
+class ActionOrder {
  public:
   class Iterator {
    public:
-    constexpr Iterator(int ActionRow::*order, int place) : order_(order), place_(place) {}
-    constexpr const ActionRow& operator*() const { return *RowInOrder(order_, place_); }
+    constexpr explicit Iterator(const DWORD* flag) : flag_(flag) {}
+    constexpr const ActionRow& operator*() const { return *FindActionRow(*flag_); }
     constexpr Iterator& operator++() {
-      ++place_;
+      ++flag_;
       return *this;
     }
-    constexpr bool operator!=(const Iterator& other) const { return place_ != other.place_; }
+    constexpr bool operator!=(const Iterator& other) const { return flag_ != other.flag_; }
 
    private:
-    int ActionRow::*order_;
-    int place_;
+    const DWORD* flag_;
   };
 
-  constexpr explicit ActionsInOrder(int ActionRow::*order) : order_(order) {}
-  constexpr Iterator begin() const { return Iterator(order_, 0); }
-  constexpr Iterator end() const { return Iterator(order_, CountInOrder(order_)); }
+  template <int N>
+  constexpr explicit ActionOrder(const DWORD (&flags)[N]) : flags_(flags), count_(N) {}
+  constexpr Iterator begin() const { return Iterator(flags_); }
+  constexpr Iterator end() const { return Iterator(flags_ + count_); }
+  constexpr int size() const { return count_; }
+  // Its row at that place, or null past its end.
+  constexpr const ActionRow* at(int place) const {
+    return place >= 0 && place < count_ ? FindActionRow(flags_[place]) : nullptr;
+  }
+  // Where the flag stands in it, or -1.
+  constexpr int PlaceOf(DWORD flag) const {
+    for (int place = 0; place < count_; ++place) {
+      if (flags_[place] == flag) return place;
+    }
+    return -1;
+  }
 
  private:
-  int ActionRow::*order_;
+  const DWORD* flags_;
+  int count_;
 };
 
-inline constexpr ActionsInOrder kPanelOrder{&ActionRow::panelOrder};
-inline constexpr ActionsInOrder kSkinFileOrder{&ActionRow::skinFileOrder};
-inline constexpr ActionsInOrder kQuestionOrder{&ActionRow::questionOrder};
+// The panel's buttons: creation and Tab order, left to right in the built-in skin.
+inline constexpr DWORD kPanelOrderFlags[] = {kSwitchUser, kLogOff, kStandBy, kHibernate, kTurnOff, kRestart, kCancel};
+// A file skin's buttons, which keep the order they are read in.
+inline constexpr DWORD kSkinFileOrderFlags[] = {kTurnOff, kLogOff, kRestart, kStandBy, kSwitchUser, kHibernate, kCancel};
+// For a set of several actions, the first one in this order is asked about.
+inline constexpr DWORD kQuestionOrderFlags[] = {kLogOff, kStandBy, kHibernate, kRestart, kTurnOff, kSwitchUser};
+
+inline constexpr ActionOrder kPanelOrder{kPanelOrderFlags};
+inline constexpr ActionOrder kSkinFileOrder{kSkinFileOrderFlags};
+inline constexpr ActionOrder kQuestionOrder{kQuestionOrderFlags};
 
 // Buttons a skin can hold: one per skin key.
-constexpr int kPanelButtonCount = CountInOrder(&ActionRow::panelOrder);
+constexpr int kPanelButtonCount = kPanelOrder.size();
 
 namespace action_table_checks {
-
-// An order numbers its rows 0..n-1, each place once, so walking it by place
-// visits every row that has one.
-constexpr bool IsOrder(int ActionRow::*order) {
-  const int count = CountInOrder(order);
-  for (int place = 0; place < count; ++place) {
-    int holders = 0;
-    for (const ActionRow& row : kActionTable) holders += row.*order == place ? 1 : 0;
-    if (holders != 1) return false;
-  }
-  return true;
-}
 
 constexpr bool FlagsAreSingleAndDistinct() {
   DWORD seen = 0;
   for (const ActionRow& row : kActionTable) {
     if (row.flag == 0 || (row.flag & (row.flag - 1)) != 0 || (seen & row.flag)) return false;
     seen |= row.flag;
+  }
+  return true;
+}
+
+// An order holds each row it is meant for once, and nothing else.
+constexpr bool IsOrderOf(const ActionOrder& order, bool (*belongs)(const ActionRow&)) {
+  int members = 0;
+  for (const ActionRow& row : kActionTable) {
+    if (!belongs(row)) continue;
+    ++members;
+    int places = 0;
+    for (int place = 0; place < order.size(); ++place) places += order.at(place) == &row ? 1 : 0;
+    if (places != 1) return false;
+  }
+  return members == order.size();
+}
+constexpr bool HasButton(const ActionRow& row) { return row.skinKey != nullptr; }
+constexpr bool IsAction(const ActionRow& row) { return row.questionId != 0; }
+
+// The sheet's columns are numbered 0..n-1, each once.
+constexpr bool SheetColumnsAreDense() {
+  for (int column = 0; column < kSheetColumnCount; ++column) {
+    int holders = 0;
+    for (const ActionRow& row : kActionTable) holders += row.sheetColumn == column ? 1 : 0;
+    if (holders != 1) return false;
   }
   return true;
 }
@@ -186,21 +335,20 @@ constexpr bool LettersAreDistinct() {
   return true;
 }
 
-// A skin button is on the panel and in a file skin's order alike; every
-// action has all that an action needs.
+// Every action has all that an action needs.
 constexpr bool RowsAreComplete() {
   for (const ActionRow& row : kActionTable) {
     const bool button = row.skinKey != nullptr;
-    if (button != (row.panelOrder >= 0) || button != (row.skinFileOrder >= 0)) return false;
     const bool action = row.questionId != 0;
     if (action && !(button && row.labelId && row.tipId && row.letter && row.letterId && row.checkBoxId &&
-                    row.sheetColumn >= 0 && row.questionOrder >= 0 && row.failureId && row.call != kNoCall && row.nowId)) {
+                    row.checkBoxTextId && row.sheetColumn >= 0 && row.failureId && row.call != kNoCall &&
+                    row.nowId)) {
       return false;
     }
     // Only a button has a name; only an action has a cell with a label.
     if (row.labelId && !button) return false;
-    if (!action && (row.questionOrder >= 0 || row.letter || row.letterId || row.sheetColumn >= 0 ||
-                    row.failureId || row.needs != kNeedsNothing || row.call != kNoCall || row.nowId)) {
+    if (!action && (row.letter || row.letterId || row.checkBoxTextId || row.sheetColumn >= 0 || row.failureId ||
+                    row.needs != kNeedsNothing || row.call != kNoCall || row.nowId)) {
       return false;
     }
     // EWX_LOGOFF is 0, so only the other calls can be told by their flags.
@@ -215,12 +363,18 @@ constexpr bool RowsAreComplete() {
 }
 
 static_assert(FlagsAreSingleAndDistinct(), "one bit per row");
-static_assert(IsOrder(&ActionRow::panelOrder) && IsOrder(&ActionRow::skinFileOrder) &&
-                  IsOrder(&ActionRow::questionOrder) && IsOrder(&ActionRow::sheetColumn),
-              "every order numbers its rows 0..n-1");
+static_assert(IsOrderOf(kPanelOrder, HasButton) && IsOrderOf(kSkinFileOrder, HasButton),
+              "the panel's and a skin file's orders hold every button once");
+static_assert(IsOrderOf(kQuestionOrder, IsAction), "the question's order holds every action once");
+static_assert(SheetColumnsAreDense(), "the sheet's columns are numbered 0..n-1");
+static_assert(kSheetColumnCount == kActionCount, "every action has its picture in the sheet");
 static_assert(LettersAreDistinct(), "one panel key per action");
 static_assert(RowsAreComplete(), "buttons and actions have every fact they need");
+// The saved stream and the skins know the first actions by these bits.
+static_assert((kActionFlags & 0x9F) == 0x9F && !(kActionFlags & (kAskConfirmation | kCancel)),
+              "the actions keep their bits");
 
 }  // namespace action_table_checks
+
 
 }  // namespace sombrel

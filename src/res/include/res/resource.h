@@ -155,3 +155,12 @@
 #define IDS_COUNTDOWN_NAME_LAST 199
 #define IDS_COUNTDOWN_LAST_MINUTE 200
 #define IDS_COUNTDOWN_WOKE 201
+
+// The texts of the settings dialog's action check boxes, which the dialog
+// makes from the action table at run time (the template's words for them).
+#define IDS_BOX_LOG_OFF 240
+#define IDS_BOX_TURN_OFF 241
+#define IDS_BOX_RESTART 242
+#define IDS_BOX_STAND_BY 243
+#define IDS_BOX_HIBERNATE 244
+#define IDS_BOX_SWITCH_USER 245
