@@ -6,6 +6,7 @@
 #include "imaging/image.h"
 #include "power/action_choice.h"
 #include "power/countdown_window.h"
+#include "power/shutdown_action.h"
 #include "qel/qel_button.h"
 #include "ui/handle.h"
 
@@ -19,7 +20,8 @@ class CShutdownBtn : public qel::IQelButton, private ICountdownOwner {
   // texts, hot key.
   static constexpr ULONG kStreamSize = 534;
   static constexpr DWORD kStreamVersion = 4;
-  static constexpr DWORD kDefaultActions = 0xBF;
+  // Every action, asked about when it is the only one (0xBF).
+  static constexpr DWORD kDefaultActions = kActionFlags | kAskConfirmation;
   static constexpr DWORD kDefaultLastAction = 0x02;
 
   CShutdownBtn();

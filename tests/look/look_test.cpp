@@ -218,7 +218,7 @@ std::vector<RECT> ScaledLabels(int previewWidth) {
   CSkin skin;
   SIZE size{};
   HDC screen = ::GetDC(nullptr);
-  skin.Layout(screen, PluginModule(), 0xFF, &size, kLookDpi);
+  skin.Layout(screen, PluginModule(), kActionFlags, &size, kLookDpi);
   ::ReleaseDC(nullptr, screen);
   std::vector<RECT> text;
   if (size.cx <= 0) return text;

@@ -40,7 +40,23 @@ using testing_support::kMachines;
 
 namespace {
 
-const int kBoxes[] = {1011, 1007, 1008, 1009, 1010, 1012, 1005};
+// Every action and the question: the boxes all ticked.
+constexpr DWORD kEverything = sombrel::kActionFlags | sombrel::kAskConfirmation;
+
+// The dialog's check boxes, from the action table.
+std::vector<const sombrel::ActionRow*> RowsWithBoxes() {
+  std::vector<const sombrel::ActionRow*> rows;
+  for (const sombrel::ActionRow& row : sombrel::kActionTable) {
+    if (row.checkBoxId) rows.push_back(&row);
+  }
+  return rows;
+}
+
+std::vector<int> EveryBox() {
+  std::vector<int> ids;
+  for (const sombrel::ActionRow* row : RowsWithBoxes()) ids.push_back(row->checkBoxId);
+  return ids;
+}
 
 // A skins folder beside this executable (the plug-in's module here):
 // "Blue" named "Blue Glass" with a 100 x 50 background, "Empty" without a
@@ -177,7 +193,7 @@ TEST_F(SkinsFolder, ListsNamedSkinsAndHandsBackTheChosenPath) {
     SCOPED_TRACE(c.name);
     CShutDownPropDlg dialog;
     dialog.SetSkinPath(c.skinIn);
-    dialog.SetActions(0xBF);
+    dialog.SetActions(kEverything);
     std::vector<std::string> items;
     std::string shown;
     DialogDriver driver([&](int) {
@@ -204,10 +220,10 @@ TEST_F(SkinsFolder, BoxesHotKeyAndCancel) {
     int button;
     DWORD actionsOut;
   } cases[] = {
-      {"all seven shown ticked, kept", 0xBF, {}, IDOK, 0xBF},
-      {"everything unticked", 0xBF, {1011, 1007, 1008, 1009, 1010, 1012, 1005}, IDOK, 0},
+      {"every box shown ticked, kept", kEverything, {}, IDOK, kEverything},
+      {"everything unticked", kEverything, EveryBox(), IDOK, 0},
       {"Cancel has no box and is cleared", 0x42, {}, IDOK, 0x02},
-      {"cancelled changes hand back nothing", 0xBF, {1011, 1005}, IDCANCEL, 0xBF},
+      {"cancelled changes hand back nothing", kEverything, {1011, 1005}, IDCANCEL, kEverything},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -220,7 +236,9 @@ TEST_F(SkinsFolder, BoxesHotKeyAndCancel) {
     DialogDriver driver([&](int) {
       HWND d = FindThreadDialog();
       if (!d) return false;
-      for (int id : kBoxes) checked.push_back(static_cast<int>(::SendDlgItemMessageA(d, id, BM_GETCHECK, 0, 0)));
+      for (const sombrel::ActionRow* row : RowsWithBoxes()) {
+        checked.push_back(static_cast<int>(::SendDlgItemMessageA(d, row->checkBoxId, BM_GETCHECK, 0, 0)));
+      }
       shownHotKey = static_cast<WORD>(::SendDlgItemMessageA(d, 1033, HKM_GETHOTKEY, 0, 0));
       for (int id : c.toggle) Press(d, id);
       if (c.button == IDCANCEL) {
@@ -233,10 +251,8 @@ TEST_F(SkinsFolder, BoxesHotKeyAndCancel) {
     const int result = dialog.DoModal(nullptr, sombrel::PluginModule());
     EXPECT_EQ(result, c.button);
     std::vector<int> expected;
-    for (int id : kBoxes) {
-      const DWORD flag = id == 1011 ? 0x01 : id == 1007 ? 0x02 : id == 1008 ? 0x04 : id == 1009 ? 0x08
-                       : id == 1010 ? 0x10 : id == 1012 ? 0x80 : 0x20;
-      expected.push_back((c.actionsIn & flag) ? BST_CHECKED : BST_UNCHECKED);
+    for (const sombrel::ActionRow* row : RowsWithBoxes()) {
+      expected.push_back((c.actionsIn & row->flag) ? BST_CHECKED : BST_UNCHECKED);
     }
     EXPECT_EQ(checked, expected);
     EXPECT_EQ(shownHotKey, 0x0641);
@@ -283,7 +299,7 @@ TEST_F(SkinsFolder, EverySelectionRendersThePreviewAgain) {
   skin.Load(nullptr);
   SIZE skinSize = {0, 0};
   HDC screen = ::GetDC(nullptr);
-  skin.Layout(screen, sombrel::PluginModule(), 0xFF, &skinSize);
+  skin.Layout(screen, sombrel::PluginModule(), sombrel::kActionFlags, &skinSize);
   ::ReleaseDC(nullptr, screen);
   SIZE expectedBuiltIn = CShutDownPropDlg::PreviewSize(skinSize.cx, skinSize.cy, area.cx, area.cy);
   EXPECT_EQ(builtIn.cx, expectedBuiltIn.cx);
@@ -351,7 +367,7 @@ TEST_F(SkinsFolder, BoxesOfWhatTheMachineCannotDoSaySoAndStayCheckable) {
     }
     EXPECT_EQ(texts, expected);
     EXPECT_TRUE(clipped.empty());
-    EXPECT_EQ(dialog.actions(), 0xBFu);
+    EXPECT_EQ(dialog.actions(), kEverything);
     widths.push_back(grown.right - grown.left);
   }
   sombrel::SetPowerCalls(nullptr);
@@ -392,7 +408,7 @@ TEST_F(SkinsFolder, MoreSkinsOpensThePageBesideThePlugInOrElseTheFolder) {
   std::string recorded;
   {
     CShutDownPropDlg dialog;
-    dialog.SetActions(0xBF);
+    dialog.SetActions(kEverything);
     bool pressed = false;
     DialogDriver driver([&](int) {
       HWND d = FindThreadDialog();
@@ -583,7 +599,7 @@ TEST(SettingsFlows, ConfigureWritesTheStreamAndLeavesTheBindingAlone) {
     EXPECT_EQ(b->Configure(stream), S_FALSE);
   }
   EXPECT_TRUE(testing_support::StreamBytes(stream).empty());
-  EXPECT_EQ(b->actions(), 0xBFu);
+  EXPECT_EQ(b->actions(), kEverything);
   {
     DialogDriver driver = EditAndEnd(IDOK);
     EXPECT_EQ(b->Configure(stream), S_OK);
@@ -677,7 +693,7 @@ TEST(SettingsLanguage, ALanguageModuleGivesTheDialogItsListEntryHotKeyWordAndAbo
     // handed; the dialog is made with that instance.
     sombrel::CQelHotKeyCtl::RegisterClassFor(module.get());
     CShutDownPropDlg dialog;
-    dialog.SetActions(0xBF);
+    dialog.SetActions(kEverything);
     dialog.SetHotKey(0);
     dialog.SetSkinPath("");
     std::string logOff, ask, cancel, builtIn, noKey, aboutCaption, close;
@@ -751,7 +767,7 @@ TEST_F(SkinsFolder, SkinsOfTheUserAreListedStoredAndLoaded) {
     SCOPED_TRACE(c.name);
     CShutDownPropDlg dialog;
     dialog.SetSkinPath(c.skinIn);
-    dialog.SetActions(0xBF);
+    dialog.SetActions(kEverything);
     std::vector<std::string> items;
     std::string shown;
     SIZE preview{};
@@ -788,7 +804,7 @@ TEST_F(SkinsFolder, AKeptPreviewIsMadeAgainWhenItsSkinChanges) {
   const std::string fresh = root_ + "\\Fresh";
   MakeSkin(fresh, "Fresh", 100, 50);
   CShutDownPropDlg dialog;
-  dialog.SetActions(0xBF);
+  dialog.SetActions(kEverything);
   SIZE before{}, unchanged{}, after{};
   DialogDriver driver([&](int) {
     HWND d = FindThreadDialog();
@@ -856,7 +872,7 @@ TEST_F(SkinsFolder, APlugInUnderAFolderNamedSkinsStoresTheSkinsOwnPath) {
   EXPECT_STREQ(full, (std::string(folder) + "Blue\\sombrelskin.ini").c_str());
 
   CShutDownPropDlg dialog;
-  dialog.SetActions(0xBF);
+  dialog.SetActions(kEverything);
   DialogDriver driver([&](int) {
     HWND d = FindThreadDialog();
     if (!d) return false;
@@ -906,7 +922,7 @@ TEST_F(SkinsFolder, ReadersSayTheControlsWithoutTheAccessKeyMarks) {
     EXPECT_EQ(names, expected);
   };
   CShutDownPropDlg settings;
-  settings.SetActions(0xBF);
+  settings.SetActions(kEverything);
   read(settings, {{1011, "Log off"}, {1008, "Restart"}, {1005, "Always to ask confirmation"}, {1017,
                    "Get more skins..."}, {3, "About"}, {1033, "Hot key"}});
   sombrel::CAskShutdownDlg question;
@@ -934,7 +950,7 @@ TEST_F(SkinsFolder, ThePreviewShowsTheSkinInTheLanguageOfTheTexts) {
     HMODULE texts = c.module ? module.get() : sombrel::PluginModule();
     sombrel::CQelHotKeyCtl::RegisterClassFor(texts);
     CShutDownPropDlg dialog;
-    dialog.SetActions(0xBF);
+    dialog.SetActions(kEverything);
     dialog.SetSkinPath("Blue\\sombrelskin.ini");
     COLORREF shown = CLR_INVALID;
     DialogDriver driver([&](int) {
@@ -969,7 +985,7 @@ TEST_F(SkinsFolder, EveryWayOfCancellingKeepsTheButtonsSkinActionsAndHotKey) {
     ButtonRef b;
     std::vector<unsigned char> s;
     testing_support::PutU32(s, 4);
-    testing_support::PutU32(s, 0xBF);
+    testing_support::PutU32(s, kEverything);
     testing_support::PutU32(s, 0x02);
     testing_support::PutText(s, "", 260);
     testing_support::PutText(s, "Blue\\sombrelskin.ini", 260);
@@ -998,7 +1014,7 @@ TEST_F(SkinsFolder, EveryWayOfCancellingKeepsTheButtonsSkinActionsAndHotKey) {
     EXPECT_EQ(shownAtStart, "Blue Glass");
     EXPECT_EQ(shownBeforeCancel, "<default>");
     EXPECT_STREQ(b->skinPath(), "Blue\\sombrelskin.ini");
-    EXPECT_EQ(b->actions(), 0xBFu);
+    EXPECT_EQ(b->actions(), kEverything);
     EXPECT_EQ(b->hotKey(), 0x0641);
     EXPECT_EQ(host.Names(), std::vector<std::string>{"GetParentWindow"}) << "no rebinding, nothing saved";
     b->SetHost(nullptr);
@@ -1030,13 +1046,13 @@ TEST_F(SkinsFolder, WhatThePolicyDecidesIsShownDisabledAndOkHandsBackTheUsersOwn
     DWORD actionsOut;  // after a click on every box, then OK
     WORD hotKeyOut;    // after typing Ctrl+B where the box takes it
   } cases[] = {
-      {"no policy", {}, 0xBF, 0x00, 0x0242},
-      {"two actions allowed", {0x03, false, false, 0}, 0xBF, 0x9C, 0x0242},
+      {"no policy", {}, kEverything, 0x00, 0x0242},
+      {"two actions allowed", {0x03, false, false, 0}, kEverything, kEverything & ~0x23u, 0x0242},
       {"two allowed, the others unticked", {0x03, false, false, 0}, 0x03, 0x20, 0x0242},
-      {"always confirm, the user's option off", {0x9F, true, false, 0}, 0x1F, 0x80, 0x0242},
-      {"always confirm, the user's option on", {0x9F, true, false, 0}, 0x3F, 0xA0, 0x0242},
-      {"a fixed hot key", {0x9F, false, true, 0x064C}, 0xBF, 0x00, 0x0641},
-      {"a fixed lack of a hot key", {0x9F, false, true, 0}, 0xBF, 0x00, 0x0641},
+      {"always confirm, the user's option off", {sombrel::kActionFlags, true, false, 0}, 0x1F, 0x80, 0x0242},
+      {"always confirm, the user's option on", {sombrel::kActionFlags, true, false, 0}, 0x3F, 0xA0, 0x0242},
+      {"a fixed hot key", {sombrel::kActionFlags, false, true, 0x064C}, kEverything, 0x00, 0x0641},
+      {"a fixed lack of a hot key", {sombrel::kActionFlags, false, true, 0}, kEverything, 0x00, 0x0641},
       {"everything decided", {0x80, true, true, 0x064C}, 0x3F, 0xBF, 0x0641},
   };
   for (const auto& c : cases) {
@@ -1137,7 +1153,7 @@ TEST(SettingsLanguage, ThePolicyNotesComeInTheDialogsLanguage) {
       ASSERT_TRUE(sombrel::CQelHotKeyCtl::RegisterClassFor(module.get()));
     }
     CShutDownPropDlg dialog;
-    dialog.SetActions(0xBF);
+    dialog.SetActions(kEverything);
     dialog.SetPolicy({0x02, false, false, 0});
     std::string restart, note;
     DialogDriver driver([&](int) {
@@ -1185,7 +1201,7 @@ TEST(SettingsFlows, UnderAPolicyTheButtonKeepsTheUsersChoicesAndBindsThePolicysH
     EXPECT_EQ(b->ExecCommand(1), S_OK);
   }
   EXPECT_FALSE(logOffEnabled);
-  EXPECT_EQ(b->actions(), 0xBFu) << "the user's Log off stays for when the policy goes";
+  EXPECT_EQ(b->actions(), kEverything) << "the user's Log off stays for when the policy goes";
   EXPECT_EQ(b->hotKey(), 0) << "the user's own hot key (none)";
   EXPECT_EQ(host.calls, (std::vector<HostCall>{{"GetParentWindow", {}},
                                                {"SetButtonHotKey", {2, 0, 0}},
