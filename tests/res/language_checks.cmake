@@ -1,7 +1,7 @@
 # The build's checks of a language file, run on faulty copies of the real
 # ones: each must stop the build with a message that names the fault, and
 # the files as they are must pass.
-#   cmake -DSOURCE=<source dir> -DWORK=<scratch dir> -P language_checks.cmake
+#   cmake -DSOURCE=<source dir> -DWORK=<scratch dir> -DACTIONS=<action facts> -P language_checks.cmake
 cmake_minimum_required(VERSION 3.25)
 
 set(lang ${SOURCE}/src/res/lang)
@@ -11,15 +11,20 @@ file(READ ${lang}/en.txt english)
 file(READ ${words}/de.txt german_drawn)
 set(failures 0)
 
-# check(name texts-content drawn-content expected-message-or-empty)
+# check(name texts-content drawn-content expected-message-or-empty [reference-content])
 function(check name texts drawn expected)
   set(dir ${WORK}/${name})
   file(MAKE_DIRECTORY ${dir})
   file(WRITE ${dir}/texts.txt "${texts}")
   file(WRITE ${dir}/drawn.txt "${drawn}")
+  set(reference ${lang}/en.txt)
+  if(ARGC GREATER 4)
+    set(reference ${dir}/reference.txt)
+    file(WRITE ${reference} "${ARGV4}")
+  endif()
   execute_process(
-    COMMAND ${CMAKE_COMMAND} -DTEXTS=${dir}/texts.txt -DREFERENCE=${lang}/en.txt -DOUTPUT=${dir}/texts.h
-            -DSKIN_WORDS=${dir}/drawn.txt -P ${lang}/texts.cmake
+    COMMAND ${CMAKE_COMMAND} -DTEXTS=${dir}/texts.txt -DREFERENCE=${reference} -DOUTPUT=${dir}/texts.h
+            -DSKIN_WORDS=${dir}/drawn.txt -DACTIONS=${ACTIONS} -P ${lang}/texts.cmake
     RESULT_VARIABLE result ERROR_VARIABLE error OUTPUT_QUIET)
   # (CMake wraps its messages)
   string(REGEX REPLACE "[ \n]+" " " error "${error}")
@@ -48,6 +53,17 @@ function(replaced out content pattern replacement)
 endfunction()
 
 check(GermanAsItIs "${german}" "${german_drawn}" "")
+
+# The English letters are the action table's, which the panel falls back
+# on, and the key strings are the table's actions, no more and no fewer.
+file(READ ${words}/en.txt english_drawn)
+replaced(english_l "${english}" "IDS_KEY_LOG_OFF = L" "IDS_KEY_LOG_OFF = O")
+replaced(english_l_drawn "${english_drawn}" "IDS_KEY_LOG_OFF = L" "IDS_KEY_LOG_OFF = O")
+check(AnEnglishLetterThatIsNotTheTables "${english_l}" "${english_l_drawn}" "the action table's letter is L" "${english_l}")
+replaced(english_z "${english}" "IDS_KEY_SWITCH_USER = W" "IDS_KEY_SWITCH_USER = W\nIDS_KEY_SLEEP = Z")
+check(AKeyStringOfNoAction "${english_z}" "${english_drawn}" "IDS_KEY_SLEEP names no action" "${english_z}")
+replaced(english_w "${english}" "IDS_KEY_SWITCH_USER = W\n" "")
+check(AnActionWithoutItsKeyString "${english_w}" "${english_drawn}" "has no IDS_KEY_SWITCH_USER" "${english_w}")
 
 # Restart on H, the letter of Herunterfahren (turn off).
 replaced(texts "${german}" "IDS_KEY_RESTART = N" "IDS_KEY_RESTART = H")

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "power/shutdown_action.h"
 #include "res/resource.h"
 #include "sombrel/identity.h"
 #include "support/dialog_layout.h"
@@ -340,8 +341,11 @@ TEST_F(LanguageModules, EachIsResourcesOnlyWithoutEntryPointOrImports) {
 TEST_F(LanguageModules, EachActionsLetterIsShownByItsLabelAndItsTipTitle) {
   struct Action {
     UINT label, key, tip;
-  } actions[] = {{32799, 115, 108}, {32795, 116, 1}, {32796, 117, 107},
-                 {32797, 118, 109}, {32798, 119, 110}, {111, 120, 112}};
+  };
+  std::vector<Action> actions;
+  for (const sombrel::ActionRow& row : sombrel::kActionTable) {
+    if (row.flag & sombrel::kActionFlags) actions.push_back({row.labelId, row.letterId, row.tipId});
+  }
   for (const LanguageModule& m : testing_support::LanguageModules()) {
     SCOPED_TRACE(m.file.c_str());
     DataFile module(m.file.c_str());
@@ -367,7 +371,7 @@ TEST_F(LanguageModules, EachActionsLetterIsShownByItsLabelAndItsTipTitle) {
       ASSERT_NE(titleEnd, std::wstring::npos);
       EXPECT_NE(tip.substr(0, titleEnd).find(L"(" + key + L")"), std::wstring::npos) << Narrow(tip);
     }
-    EXPECT_EQ(letters.size(), 6u) << "six different letters";
+    EXPECT_EQ(letters.size(), static_cast<size_t>(sombrel::kActionCount)) << "a letter of its own for each action";
   }
 }
 

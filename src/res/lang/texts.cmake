@@ -2,7 +2,8 @@
 # texts from:
 #   cmake -DTEXTS=de.txt -DREFERENCE=en.txt -DOUTPUT=texts.h
 #         [-DMODULE_FILE=sombrel_de.dll -DPICTURES=img/de]
-#         [-DSKIN_WORDS=art/skins/graphite/words/de.txt] -P texts.cmake
+#         [-DSKIN_WORDS=art/skins/graphite/words/de.txt]
+#         [-DACTIONS=action_facts.txt] -P texts.cmake
 # The reference (English) file names every text the resources use; a
 # translation must give each of them once and nothing else, so a text added
 # to the resources and forgotten in a language stops the build instead of
@@ -76,6 +77,31 @@ foreach(name IN LISTS REF_NAMES)
     message(FATAL_ERROR "${TEXTS}: ${name} is missing; copy its line from ${REFERENCE} and translate it")
   endif()
 endforeach()
+
+# The action table's actions (src/power/action_facts.cmake writes them): each
+# has its key string, whose English letter is the table's, which the panel
+# falls back on; and a key string is an action's.
+if(DEFINED ACTIONS)
+  file(STRINGS "${ACTIONS}" facts REGEX "^action ")
+  set(table_names "")
+  foreach(fact IN LISTS facts)
+    string(REPLACE " " ";" words "${fact}")
+    list(GET words 3 action)
+    list(GET words 4 table_letter)
+    list(APPEND table_names "${action}")
+    if(NOT IDS_KEY_${action} IN_LIST REF_NAMES)
+      message(FATAL_ERROR "${REFERENCE}: the action ${action} of the action table has no IDS_KEY_${action}")
+    endif()
+    if(NOT "${REF_IDS_KEY_${action}}" STREQUAL "${table_letter}")
+      message(FATAL_ERROR "${REFERENCE}:${REF_LINE_IDS_KEY_${action}}: IDS_KEY_${action} is \"${REF_IDS_KEY_${action}}\", but the action table's letter is ${table_letter}")
+    endif()
+  endforeach()
+  foreach(name IN LISTS REF_NAMES)
+    if(name MATCHES "^IDS_KEY_(.+)$" AND NOT CMAKE_MATCH_1 IN_LIST table_names)
+      message(FATAL_ERROR "${REFERENCE}:${REF_LINE_${name}}: ${name} names no action of the action table")
+    endif()
+  endforeach()
+endif()
 
 # The panel's letters. Each action's letter (the English one where the
 # language leaves it empty) chooses it, so two actions must not share one,
