@@ -72,7 +72,7 @@ TEST(ButtonStream, NewButtonSavesTheDefaults) {
   ButtonRef b;
   std::vector<unsigned char> expected;
   PutU32(expected, 4);
-  PutU32(expected, 0xBF);
+  PutU32(expected, CShutdownBtn::kDefaultActions);  // every action and the question
   PutU32(expected, 2);
   PutText(expected, "", 260);
   PutText(expected, "", 260);
@@ -140,7 +140,7 @@ TEST(ButtonStream, VersionRules) {
 TEST(ButtonStream, EmptyStreamKeepsTheDefaults) {
   ButtonRef b;
   Load(b.p, {});
-  EXPECT_EQ(b->actions(), 0xBFu);
+  EXPECT_EQ(b->actions(), CShutdownBtn::kDefaultActions);
   EXPECT_EQ(b->lastAction(), 2u);
 }
 

@@ -35,6 +35,11 @@ using testing_support::WindowText;
 namespace {
 
 constexpr DWORD kPlanned = 0x80000000u;  // SHTDN_REASON_FLAG_PLANNED | MAJOR_OTHER | MINOR_OTHER
+// Bits that no action, option or Cancel stands for, now or after actions are
+// added: a damaged or newer stream's.
+constexpr DWORD kNoActionBits = 0xC0000000u;
+static_assert((kNoActionBits & (sombrel::kActionFlags | sombrel::kAskConfirmation | sombrel::kCancel)) == 0,
+              "bits of no action");
 
 class Click : public ::testing::Test {
  protected:
@@ -146,10 +151,10 @@ TEST_F(Click, SingleActionsRunAtOnceAndNewChoicesAreSavedFirst) {
       {"only Cancel", 0x40, 0x02, {}, 0x02},
       // Bits no action stands for (a damaged or newer stream) do not hide
       // the one offered action, nor go into the last action.
-      {"hibernate beside an unknown bit", 0x1010, 0x02, {{"NotifyChanged", {}}, {"SetSuspendState", {1, 0, 0}}}, 0x10},
-      {"restart beside Cancel and unknown bits", 0x80000144u, 0x02,
+      {"hibernate beside an unknown bit", kNoActionBits | 0x10, 0x02, {{"NotifyChanged", {}}, {"SetSuspendState", {1, 0, 0}}}, 0x10},
+      {"restart beside Cancel and unknown bits", 0xC0000044u, 0x02,
        {{"NotifyChanged", {}}, {"ExitWindowsEx", {2, kPlanned}}}, 0x04},
-      {"only unknown bits", 0x300, 0x02, {}, 0x02},
+      {"only unknown bits", kNoActionBits, 0x02, {}, 0x02},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

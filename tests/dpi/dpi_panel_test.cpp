@@ -164,12 +164,12 @@ TEST(DpiPanel, AFileSkinsPointsAndPicturesScaleWithIt) {
 }
 
 TEST(DpiPanel, AFileSkinsDoubledPicturesAreDecodedOnceAndNothingElse) {
-  // Background and seven strips, each from its @2x file alone: the plain
-  // ones are not decoded first, and laying out at the DPI it was loaded
-  // for decodes nothing again.
+  // Background and a strip per button (Graphite has every one), each from
+  // its @2x file alone: the plain ones are not decoded first, and laying
+  // out at the DPI it was loaded for decodes nothing again.
   const long before = DecodedImageCount();
   RunPanel(kGraphite, kActionFlags, [&](CSelShutdownDlg& panel, HWND) { EXPECT_FALSE(panel.skin().isBuiltIn()); });
-  EXPECT_EQ(DecodedImageCount() - before, 8);
+  EXPECT_EQ(DecodedImageCount() - before, 1 + kPanelButtonCount);
 }
 
 // ---------------------------------------------------------------- sharp icons
@@ -188,7 +188,7 @@ OpaqueArt SheetCell(int column) {
   UniqueBitmap bitmap(sheet.CreatePremultipliedBitmap());
   DIBSECTION dib{};
   if (!bitmap || ::GetObjectA(bitmap.get(), sizeof(dib), &dib) != sizeof(dib)) return out;
-  const int cell = sheet.GetWidth() / 6;
+  const int cell = sheet.GetWidth() / kSheetColumnCount;
   out.width = out.height = cell;
   const auto* bits = static_cast<const uint32_t*>(dib.dsBm.bmBits);
   for (int y = 0; y < cell; ++y) {

@@ -14,6 +14,7 @@
 #include "imaging/image_test_util.h"
 #include "imaging/pixel_buffer.h"
 #include "imaging/pixel_scaler.h"
+#include "power/shutdown_action.h"
 #include "res/resource.h"
 #include "ui/plugin_module.h"
 
@@ -202,7 +203,7 @@ TEST(DpiArt, EachDrawingIsItsCellsAtItsScale) {
     ArtIds ids;
     int columns, rows;
   } pictures[] = {
-      {{IDP_ICON_SHEET, IDP_ICON_SHEET_150, IDP_ICON_SHEET_200}, 6, 3},
+      {{IDP_ICON_SHEET, IDP_ICON_SHEET_150, IDP_ICON_SHEET_200}, sombrel::kSheetColumnCount, 3},
       {{IDP_BACKGROUND, IDP_BACKGROUND_150, IDP_BACKGROUND_200}, 1, 1},
       {{IDP_CAPTION, IDP_CAPTION_150, IDP_CAPTION_200}, 1, 1},
       {{IDP_LOGO, IDP_LOGO_150, IDP_LOGO_200}, 1, 1},

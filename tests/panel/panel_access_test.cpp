@@ -93,6 +93,9 @@ struct Expected {
   const char* description;
 };
 
+// The six actions the readers' words and the looks below are written for.
+constexpr DWORD kDescribedActions = kLogOff | kTurnOff | kRestart | kStandBy | kHibernate | kSwitchUser;
+
 TEST(PanelAccess, EachButtonTellsAReaderItsNameRoleKeyAndAction) {
   ApartmentForTest apartment;
   ASSERT_TRUE(testing_support::ParkCursor());
@@ -118,7 +121,7 @@ TEST(PanelAccess, EachButtonTellsAReaderItsNameRoleKeyAndAction) {
       {"Cancel", "Esc", "Close this window"},
   };
   CSelShutdownDlg panel;
-  panel.SetActions(kActionFlags);
+  panel.SetActions(kDescribedActions);
   std::vector<HWND> buttons;
   std::vector<std::string> windowTexts;
   std::vector<AccessibleFacts> read;
@@ -312,7 +315,7 @@ TEST(PanelAccess, TabAndArrowsMoveAFocusThatShowsAndIsHeard) {
                         WINEVENT_OUTOFCONTEXT);
   ASSERT_NE(hook, nullptr);
   CSelShutdownDlg panel;
-  panel.SetActions(kActionFlags);
+  panel.SetActions(kDescribedActions);
   std::vector<HWND> b;
   std::vector<std::vector<int>> looks;  // every button's look at each step
   std::vector<LONG> states;             // what a reader reads of the buttons that changed

@@ -444,14 +444,17 @@ TEST(Panel, TheBuiltInPanelWithEveryActionLooksRight) {
   ::CreateDirectoryA(screens.c_str(), nullptr);
   EXPECT_TRUE(testing_support::SavePng(shot, screens + "\\panel.png"));
 
-  EXPECT_EQ(IdsOf(children), (std::vector<int>{kSwitchUser, kLogOff, kStandBy, kHibernate, kTurnOff, kRestart,
-                                               kCancel}));
-  ASSERT_EQ(children.size(), 7u);
-  EXPECT_GT(client.right, 313) << "six labels do not fit the band";
-  EXPECT_EQ(children[6].rect.right, client.right - 10);
-  EXPECT_EQ(children[6].rect.bottom, client.bottom - 10);
+  std::vector<int> inOrder;
+  for (const ActionRow& row : kPanelOrder) inOrder.push_back(static_cast<int>(row.flag));
+  EXPECT_EQ(IdsOf(children), inOrder);
+  ASSERT_EQ(children.size(), static_cast<size_t>(kPanelButtonCount));
+  EXPECT_GT(client.right, 313) << "every action's label does not fit the band";
+  const Child& cancel = children.back();
+  EXPECT_EQ(cancel.id, static_cast<int>(kCancel));
+  EXPECT_EQ(cancel.rect.right, client.right - 10);
+  EXPECT_EQ(cancel.rect.bottom, client.bottom - 10);
 
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < kActionCount; ++i) {
     const RECT& r = children[i].rect;
     if (i > 0) {
       EXPECT_LT(children[i - 1].rect.left, r.left);

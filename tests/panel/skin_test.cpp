@@ -238,7 +238,7 @@ TEST(BuiltInLayout, EachLayoutStartsAfresh) {
   CSkin skin;
   SIZE size{};
   skin.Layout(canvas.dc(), PluginModule(), kActionFlags, &size);
-  EXPECT_EQ(CountButtons(skin), 7);
+  EXPECT_EQ(CountButtons(skin), kPanelButtonCount);
   skin.Layout(canvas.dc(), PluginModule(), kLogOff | kHibernate, &size);
   EXPECT_EQ(CountButtons(skin), 3);
   EXPECT_EQ(skin.FindButton(kTurnOff), nullptr);

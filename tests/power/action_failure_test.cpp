@@ -22,7 +22,15 @@ using testing_support::PlayMachine;
 
 namespace {
 
-constexpr DWORD kAlways = sombrel::kLogOff | sombrel::kTurnOff | sombrel::kRestart | sombrel::kSwitchUser;
+// The actions that every machine can do: those that need nothing of it.
+constexpr DWORD AlwaysAvailable() {
+  DWORD always = 0;
+  for (const sombrel::ActionRow& row : sombrel::kActionTable) {
+    if ((row.flag & sombrel::kActionFlags) && row.needs == sombrel::kNeedsNothing) always |= row.flag;
+  }
+  return always;
+}
+constexpr DWORD kAlways = AlwaysAvailable();
 
 class Machines : public ::testing::Test {
  protected:

@@ -41,6 +41,9 @@ std::vector<unsigned char> Text(const char* text) {
 const HKEY LM = HKEY_LOCAL_MACHINE;
 const HKEY CU = HKEY_CURRENT_USER;
 constexpr DWORD kAll = sombrel::kActionFlags;
+// A bit that no action stands for, now or after actions are added.
+constexpr DWORD kNoAction = 0x10000000u;
+static_assert((kNoAction & (kAll | sombrel::kAskConfirmation | sombrel::kCancel)) == 0, "a bit of no action");
 
 TEST(ActionPolicy, ReadsEachValueFromTheMachineElseTheUserAndIgnoresWhatIsNotSound) {
   struct Case {
@@ -59,7 +62,7 @@ TEST(ActionPolicy, ReadsEachValueFromTheMachineElseTheUserAndIgnoresWhatIsNotSou
        0x03, false, false, 0},
       // Nothing allowed is a sound choice: a kiosk that ends no session.
       {"nothing allowed", {{LM, "AllowedActions", REG_DWORD, Dword(0)}}, 0, false, false, 0},
-      {"every action allowed", {{LM, "AllowedActions", REG_DWORD, Dword(0x9F)}}, kAll, false, false, 0},
+      {"every action allowed", {{LM, "AllowedActions", REG_DWORD, Dword(kAll)}}, kAll, false, false, 0},
       // Another type, or a bit that is no action, is as if absent: the
       // user's value, or none, holds.
       {"a string under the machine",
@@ -73,7 +76,7 @@ TEST(ActionPolicy, ReadsEachValueFromTheMachineElseTheUserAndIgnoresWhatIsNotSou
       {"the Cancel bit", {{LM, "AllowedActions", REG_DWORD, Dword(0x41)}}, kAll, false, false, 0},
       {"every bit", {{LM, "AllowedActions", REG_DWORD, Dword(0xFFFFFFFFu)}}, kAll, false, false, 0},
       {"an unsound machine value, a sound user one",
-       {{LM, "AllowedActions", REG_DWORD, Dword(0x100)}, {CU, "AllowedActions", REG_DWORD, Dword(0x80)}},
+       {{LM, "AllowedActions", REG_DWORD, Dword(kNoAction | 0x80)}, {CU, "AllowedActions", REG_DWORD, Dword(0x80)}},
        0x80, false, false, 0},
 
       {"always confirm", {{LM, "AlwaysConfirm", REG_DWORD, Dword(1)}}, kAll, true, false, 0},

@@ -113,6 +113,13 @@ TEST_F(Resources, StringsHaveTheirExactTexts) {
       {32798, "Hibernate"},
       {32799, "Log off"},
       {111, "Switch User"},
+      // The settings dialog's action boxes, with their access keys.
+      {IDS_BOX_LOG_OFF, "Log &off"},
+      {IDS_BOX_TURN_OFF, "&Turn off"},
+      {IDS_BOX_RESTART, "&Restart"},
+      {IDS_BOX_STAND_BY, "Stan&d by"},
+      {IDS_BOX_HIBERNATE, "&Hibernate"},
+      {IDS_BOX_SWITCH_USER, "S&witch User"},
       {1, "<b>Turn Off (T)</b><br><hr=100%><br>Ends your session and shuts down Windows so that you can safely turn "
           "off power."},
       {107, "<b>Restart computer (R)</b><br><hr=100%><br>Ends your session, shuts down Windows, and starts Windows "
@@ -143,7 +150,7 @@ TEST_F(Resources, StringsHaveTheirExactTexts) {
 TEST_F(Resources, PicturesArePngsOfTheirSize) {
   struct Row {
     int id, width, height;
-  } rows[] = {{1030, 192, 96}, {1031, 313, 198}, {1032, 187, 38}, {1033, 48, 40},
+  } rows[] = {{1030, 32 * sombrel::kSheetColumnCount, 96}, {1031, 313, 198}, {1032, 187, 38}, {1033, 48, 40},
               {1035, 73, 63},  {1037, 48, 48},   {1038, 48, 48}};
   const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   for (const auto& row : rows) {
@@ -242,12 +249,7 @@ TEST_F(Resources, DialogTemplatesCreateWithTheControlsTheCodeUses) {
            {1029, "ComboBox", nullptr, V | T | CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL},
            {1017, "Button", "Get &more skins...", V | T | BS_PUSHBUTTON},
            {-1, "Button", "Show in the select box", V | BS_GROUPBOX},
-           {1011, "Button", "Log &off", V | T | BS_AUTOCHECKBOX},
-           {1007, "Button", "&Turn off", V | T | BS_AUTOCHECKBOX},
-           {1008, "Button", "&Restart", V | T | BS_AUTOCHECKBOX},
-           {1009, "Button", "Stan&d by", V | T | BS_AUTOCHECKBOX},
-           {1010, "Button", "&Hibernate", V | T | BS_AUTOCHECKBOX},
-           {1012, "Button", "S&witch User", V | T | BS_AUTOCHECKBOX},
+           // (the action boxes follow, from the action table)
            {1005, "Button", "Always to ask &confirmation", V | T | BS_AUTOCHECKBOX},
            {-1, "Static", "Hot &key:", V | G | SS_CENTERIMAGE},
            {1033, SOMBREL_HOT_KEY_CLASS, "", V | T},
@@ -279,8 +281,28 @@ TEST_F(Resources, DialogTemplatesCreateWithTheControlsTheCodeUses) {
        }},
   };
 
+  // The settings dialog's action boxes, in the table's order after the group
+  // box, in the plug-in's words.
+  std::vector<std::string> boxTexts;
+  for (const sombrel::ActionRow& row : sombrel::kActionTable) {
+    if (!row.checkBoxTextId) continue;
+    char text[128] = "";
+    ::LoadStringA(dll_, row.checkBoxTextId, text, sizeof(text));
+    boxTexts.push_back(text);
+  }
+  std::vector<DialogRow> completed(std::begin(dialogs), std::end(dialogs));
+  auto group = std::find_if(completed[0].controls.begin(), completed[0].controls.end(),
+                            [](const ControlRow& c) { return (c.style & BS_TYPEMASK) == BS_GROUPBOX; });
+  ASSERT_NE(group, completed[0].controls.end());
+  std::vector<ControlRow> boxes;
+  size_t text = 0;
+  for (const sombrel::ActionRow& row : sombrel::kActionTable) {
+    if (row.checkBoxTextId) boxes.push_back({row.checkBoxId, "Button", boxTexts[text++].c_str(), V | T | BS_AUTOCHECKBOX});
+  }
+  completed[0].controls.insert(group + 1, boxes.begin(), boxes.end());
+
   const int dpi = ScreenDpi();
-  for (const auto& d : dialogs) {
+  for (const auto& d : completed) {
     SCOPED_TRACE(d.id);
     auto tmpl = Bytes(MAKEINTRESOURCEA(d.id), RT_DIALOG);
     ASSERT_FALSE(tmpl.empty());

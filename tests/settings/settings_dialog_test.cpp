@@ -531,7 +531,7 @@ TEST(SettingsFlows, ExecCommandRebindsTheHotKeyThenTellsTheHost) {
                                                {"SetButtonHotKey", {2, 0, 0}},
                                                {"SetButtonHotKey", {2, 0x0253, 0}},
                                                {"NotifyChanged", {}}}));
-  EXPECT_EQ(b->actions(), 0xBEu);
+  EXPECT_EQ(b->actions(), kEverything & ~sombrel::kLogOff);
   EXPECT_EQ(b->hotKey(), 0x0253);
 
   host.Clear();
@@ -540,7 +540,7 @@ TEST(SettingsFlows, ExecCommandRebindsTheHotKeyThenTellsTheHost) {
     EXPECT_EQ(b->ExecCommand(1), S_OK);
   }
   EXPECT_EQ(host.Names(), std::vector<std::string>{"GetParentWindow"});
-  EXPECT_EQ(b->actions(), 0xBEu);
+  EXPECT_EQ(b->actions(), kEverything & ~sombrel::kLogOff);
   EXPECT_EQ(b->hotKey(), 0x0253);
 }
 
