@@ -45,23 +45,28 @@ HWND FindGroupBox(HWND dialog) {
   return nullptr;
 }
 
-// The group and everything under it make room for boxes that do not fit.
-void MakeRoom(HWND dialog, HWND group, const RECT& groupRect, int taller) {
+// The group and everything under it make room for boxes that do not fit,
+// each moved in dialog units, as a template with the room would place it.
+void MakeRoom(HWND dialog, HWND group, const RECT& groupRect, int taller, SIZE base) {
+  auto down = [&](int pixels) { return ToPixels(ToUnits(pixels, base.cy, 8) + taller, base.cy, 8); };
   for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
     RECT rect = ChildRectIn(dialog, child);
     if (child == group) {
-      rect.bottom += taller;
+      rect.bottom = rect.top + down(rect.bottom - rect.top);
     } else if (rect.top >= groupRect.bottom) {
-      ::OffsetRect(&rect, 0, taller);
+      ::OffsetRect(&rect, 0, down(rect.top) - rect.top);
     } else {
       continue;
     }
     ::SetWindowPos(child, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  RECT client{};
   RECT frame{};
+  ::GetClientRect(dialog, &client);
   ::GetWindowRect(dialog, &frame);
-  ::SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + taller,
+  ::SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left,
+                 frame.bottom - frame.top + down(client.bottom) - client.bottom,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -72,12 +77,15 @@ void CreateActionBoxes(HWND dialog, HMODULE strings) {
   if (!group) return;
   const SIZE base = BaseUnits(dialog);
   const RECT groupRect = ChildRectIn(dialog, group);
-  const RECT groupUnits = {ToUnits(groupRect.left, base.cx, 4), ToUnits(groupRect.top, base.cy, 8),
-                           ToUnits(groupRect.right, base.cx, 4), ToUnits(groupRect.bottom, base.cy, 8)};
+  // As the template gave it: a place and a size.
+  const int left = ToUnits(groupRect.left, base.cx, 4);
+  const int top = ToUnits(groupRect.top, base.cy, 8);
+  const RECT groupUnits = {left, top, left + ToUnits(groupRect.right - groupRect.left, base.cx, 4),
+                           top + ToUnits(groupRect.bottom - groupRect.top, base.cy, 8)};
   int count = 0;
   for (const ActionRow& row : kActionTable) count += row.checkBoxTextId ? 1 : 0;
-  const int taller = ToPixels(ActionBoxPlaces::Overflow(groupUnits, count), base.cy, 8);
-  if (taller > 0) MakeRoom(dialog, group, groupRect, taller);
+  const int taller = ActionBoxPlaces::Overflow(groupUnits, count);
+  if (taller > 0) MakeRoom(dialog, group, groupRect, taller, base);
 
   HFONT font = reinterpret_cast<HFONT>(::SendMessageA(dialog, WM_GETFONT, 0, 0));
   HINSTANCE instance = reinterpret_cast<HINSTANCE>(::GetWindowLongPtrA(dialog, GWLP_HINSTANCE));

@@ -234,8 +234,8 @@ TEST(DpiArt, LoadsTheDrawingAsItIsAtItsDpiAndScalesItBetween) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dpi);
     CImage image;
-    ASSERT_TRUE(LoadArt(PluginModule(), sheet, c.dpi, &image, 6, 3));
-    EXPECT_EQ(image.GetWidth(), 6 * c.cell);
+    ASSERT_TRUE(LoadArt(PluginModule(), sheet, c.dpi, &image, sombrel::kSheetColumnCount, 3));
+    EXPECT_EQ(image.GetWidth(), sombrel::kSheetColumnCount * c.cell);
     EXPECT_EQ(image.GetHeight(), 3 * c.cell);
   }
   // At 144 DPI the picture is the 150 % drawing itself, pixel for pixel.

@@ -144,7 +144,8 @@ TEST_P(PanelLook, AtRestAndWithOneButtonHot) {
   const PanelCase& c = GetParam();
   ASSERT_TRUE(testing_support::ParkCursor());
   CSelShutdownDlg panel;
-  panel.SetActions(kActionFlags);
+  // The six actions the reference pictures show.
+  panel.SetActions(kLogOff | kTurnOff | kRestart | kStandBy | kHibernate | kSwitchUser);
   if (c.skinPath) panel.skin().Load(c.skinPath, kLookDpi);
   ASSERT_EQ(panel.skin().isBuiltIn(), c.skinPath == nullptr) << "the skin did not load";
 

@@ -94,19 +94,28 @@ class ActionBoxes : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(ActionBoxes, StandInTheGroupInTheTablesOrderAndWhatIsUnderMakesRoom) {
   const BoxCase& c = GetParam();
-  std::vector<Item> items = {{BS_GROUPBOX, 7, 7, 130, c.groupHeight, kGroupBoxId, L"Show"}};
-  if (c.holdsTurnOff) items.push_back({BS_AUTOCHECKBOX | WS_TABSTOP, 15, 30, 116, 9, IDC_TURN_OFF, L"Old box"});
-  items.push_back({BS_PUSHBUTTON | WS_TABSTOP, 7, static_cast<short>(7 + c.groupHeight + 4), 50, 14, kBelowId, L"Below"});
-  const std::vector<WORD> bytes = Template(150, static_cast<short>(7 + c.groupHeight + 25), items);
+  // The template, and the same with the room the boxes need: the group as
+  // much taller as they need, and what is under it lower by as much.
+  const RECT groupUnits = {7, 7, 137, 7 + c.groupHeight};
+  const short taller = static_cast<short>(
+      sombrel::ActionBoxPlaces::Overflow(groupUnits, static_cast<int>(RowsWithBoxes().size())));
+  auto items = [&](short more) {
+    std::vector<Item> list = {{BS_GROUPBOX, 7, 7, 130, static_cast<short>(c.groupHeight + more), kGroupBoxId, L"Show"}};
+    if (c.holdsTurnOff) list.push_back({BS_AUTOCHECKBOX | WS_TABSTOP, 15, 30, 116, 9, IDC_TURN_OFF, L"Old box"});
+    list.push_back({BS_PUSHBUTTON | WS_TABSTOP, 7, static_cast<short>(7 + c.groupHeight + 4 + more), 50, 14, kBelowId,
+                    L"Below"});
+    return Template(150, static_cast<short>(7 + c.groupHeight + 25 + more), list);
+  };
+  const std::vector<WORD> bytes = items(0);
+  const std::vector<WORD> roomy = items(taller);
   HWND dialog = ::CreateDialogIndirectParamA(::GetModuleHandleA(nullptr),
                                              reinterpret_cast<LPCDLGTEMPLATEA>(bytes.data()), nullptr, QuietProc, 0);
+  HWND wanted = ::CreateDialogIndirectParamA(::GetModuleHandleA(nullptr),
+                                             reinterpret_cast<LPCDLGTEMPLATEA>(roomy.data()), nullptr, QuietProc, 0);
   ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(wanted, nullptr);
   HWND group = ::GetWindow(dialog, GW_CHILD);
   HWND below = ::GetDlgItem(dialog, kBelowId);
-  const RECT groupBefore = ChildRect(dialog, group);
-  const RECT belowBefore = ChildRect(dialog, below);
-  RECT clientBefore{};
-  ::GetClientRect(dialog, &clientBefore);
 
   sombrel::CreateActionBoxes(dialog, sombrel::PluginModule());
 
@@ -137,8 +146,9 @@ TEST_P(ActionBoxes, StandInTheGroupInTheTablesOrderAndWhatIsUnderMakesRoom) {
   }
   EXPECT_EQ(at, below);
 
-  // Inside the group, one under the other, none on another; the group
-  // grew by what they needed, and what stood under it moved by as much.
+  // Inside the group, one under the other, none on another; the group,
+  // what is under it and the dialog are where a template with the room
+  // would have put them.
   const RECT groupAfter = ChildRect(dialog, group);
   for (size_t i = 0; i < places.size(); ++i) {
     const RECT& r = places[i];
@@ -149,17 +159,21 @@ TEST_P(ActionBoxes, StandInTheGroupInTheTablesOrderAndWhatIsUnderMakesRoom) {
       EXPECT_GE(r.top, places[i - 1].bottom);
     }
   }
-  const int grew = groupAfter.bottom - groupBefore.bottom;
-  const RECT belowAfter = ChildRect(dialog, below);
-  EXPECT_EQ(belowAfter.top - belowBefore.top, grew);
-  RECT clientAfter{};
-  ::GetClientRect(dialog, &clientAfter);
-  EXPECT_EQ(clientAfter.bottom - clientBefore.bottom, grew);
+  auto same = [](const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  };
+  EXPECT_TRUE(same(groupAfter, ChildRect(wanted, ::GetWindow(wanted, GW_CHILD))));
+  EXPECT_TRUE(same(ChildRect(dialog, below), ChildRect(wanted, ::GetDlgItem(wanted, kBelowId))));
+  RECT client{}, wantedClient{};
+  ::GetClientRect(dialog, &client);
+  ::GetClientRect(wanted, &wantedClient);
+  EXPECT_TRUE(same(client, wantedClient));
   if (c.groupHeight >= 100) {
-    EXPECT_EQ(grew, 0) << "boxes that fit leave the dialog as it was";
+    EXPECT_EQ(taller, 0) << "boxes that fit leave the dialog as it was";
   } else {
-    EXPECT_GT(grew, 0);
+    EXPECT_GT(taller, 0);
   }
+  ::DestroyWindow(wanted);
   ::DestroyWindow(dialog);
 }
 

@@ -52,6 +52,13 @@ std::vector<const sombrel::ActionRow*> RowsWithBoxes() {
   return rows;
 }
 
+// A text of the plug-in's own.
+std::string PluginText(UINT id) {
+  char text[256] = "";
+  ::LoadStringA(sombrel::PluginModule(), id, text, sizeof(text));
+  return text;
+}
+
 std::vector<int> EveryBox() {
   std::vector<int> ids;
   for (const sombrel::ActionRow* row : RowsWithBoxes()) ids.push_back(row->checkBoxId);
@@ -318,10 +325,13 @@ TEST_F(SkinsFolder, BoxesOfWhatTheMachineCannotDoSaySoAndStayCheckable) {
   const std::string note = " (not available on this computer)";
   struct Box {
     int id;
-    const char* text;
+    std::string text;
     DWORD flag;
-  } boxes[] = {{1011, "Log &off", 0x01},  {1007, "&Turn off", 0x02},  {1008, "&Restart", 0x04},
-               {1009, "Stan&d by", 0x08}, {1010, "&Hibernate", 0x10}, {1012, "S&witch User", 0x80}};
+  };
+  std::vector<Box> boxes;
+  for (const sombrel::ActionRow* row : RowsWithBoxes()) {
+    if (row->flag & sombrel::kActionFlags) boxes.push_back({row->checkBoxId, PluginText(row->checkBoxTextId), row->flag});
+  }
   std::vector<int> widths;
   for (const auto& c : kMachines) {
     SCOPED_TRACE(c.machine.name);
@@ -363,7 +373,7 @@ TEST_F(SkinsFolder, BoxesOfWhatTheMachineCannotDoSaySoAndStayCheckable) {
     std::vector<std::string> expected;
     for (const auto& box : boxes) {
       const bool lacking = (box.flag == 0x08 && !c.standBy) || (box.flag == 0x10 && !c.hibernate);
-      expected.push_back(std::string(box.text) + (lacking ? note : ""));
+      expected.push_back(box.text + (lacking ? note : ""));
     }
     EXPECT_EQ(texts, expected);
     EXPECT_TRUE(clipped.empty());
@@ -1028,16 +1038,23 @@ namespace {
 struct PolicyBox {
   int id;
   DWORD flag;
-  const char* text;
+  std::string text;
 };
-// With their access keys.
-const PolicyBox kPolicyBoxes[] = {{1011, 0x01, "Log &off"},   {1007, 0x02, "&Turn off"},   {1008, 0x04, "&Restart"},
-                                  {1009, 0x08, "Stan&d by"},  {1010, 0x10, "&Hibernate"}, {1012, 0x80, "S&witch User"},
-                                  {1005, 0x20, "Always to ask &confirmation"}};
+// Every box, from the action table, with its text (its access key marked).
+std::vector<PolicyBox> PolicyBoxes() {
+  std::vector<PolicyBox> boxes;
+  for (const sombrel::ActionRow* row : RowsWithBoxes()) {
+    // (the question's box is the template's own)
+    boxes.push_back({row->checkBoxId, row->flag,
+                     row->checkBoxTextId ? PluginText(row->checkBoxTextId) : "Always to ask &confirmation"});
+  }
+  return boxes;
+}
 
 }  // namespace
 
 TEST_F(SkinsFolder, WhatThePolicyDecidesIsShownDisabledAndOkHandsBackTheUsersOwn) {
+  const std::vector<PolicyBox> kPolicyBoxes = PolicyBoxes();
   const char* turnedOff = " (turned off by your administrator)";
   struct Case {
     const char* name;
@@ -1049,8 +1066,10 @@ TEST_F(SkinsFolder, WhatThePolicyDecidesIsShownDisabledAndOkHandsBackTheUsersOwn
       {"no policy", {}, kEverything, 0x00, 0x0242},
       {"two actions allowed", {0x03, false, false, 0}, kEverything, kEverything & ~0x23u, 0x0242},
       {"two allowed, the others unticked", {0x03, false, false, 0}, 0x03, 0x20, 0x0242},
-      {"always confirm, the user's option off", {sombrel::kActionFlags, true, false, 0}, 0x1F, 0x80, 0x0242},
-      {"always confirm, the user's option on", {sombrel::kActionFlags, true, false, 0}, 0x3F, 0xA0, 0x0242},
+      {"always confirm, the user's option off", {sombrel::kActionFlags, true, false, 0}, 0x1F,
+       sombrel::kActionFlags & ~0x1Fu, 0x0242},
+      {"always confirm, the user's option on", {sombrel::kActionFlags, true, false, 0}, 0x3F,
+       (sombrel::kActionFlags & ~0x1Fu) | 0x20, 0x0242},
       {"a fixed hot key", {sombrel::kActionFlags, false, true, 0x064C}, kEverything, 0x00, 0x0641},
       {"a fixed lack of a hot key", {sombrel::kActionFlags, false, true, 0}, kEverything, 0x00, 0x0641},
       {"everything decided", {0x80, true, true, 0x064C}, 0x3F, 0xBF, 0x0641},
@@ -1106,7 +1125,7 @@ TEST_F(SkinsFolder, WhatThePolicyDecidesIsShownDisabledAndOkHandsBackTheUsersOwn
     for (const auto& box : kPolicyBoxes) {
       const bool confirmBox = box.flag == 0x20;
       const bool turnedOffHere = !confirmBox && !(c.policy.allowed & box.flag);
-      expectedTexts.push_back(std::string(box.text) + (turnedOffHere ? turnedOff : ""));
+      expectedTexts.push_back(box.text + (turnedOffHere ? turnedOff : ""));
       expectedEnabled.push_back(!turnedOffHere && !(confirmBox && c.policy.alwaysConfirm));
       // What is in force: a turned-off action unticked, the forced question ticked.
       const bool shownChecked =
