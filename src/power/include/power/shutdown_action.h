@@ -72,60 +72,31 @@ struct ActionRow {
   constexpr explicit ActionRow(DWORD f) : flag(f) {}
   // A button on the panel: its skin key, its name and its tip.
   constexpr ActionRow Button(const char* key, UINT label, UINT tip) const {
-    ActionRow row = *this;
-    row.skinKey = key;
-    row.labelId = label;
-    row.tipId = tip;
-    return row;
+    return With(&ActionRow::skinKey, key).With(&ActionRow::labelId, label).With(&ActionRow::tipId, tip);
   }
-  constexpr ActionRow Question(UINT id) const {
-    ActionRow row = *this;
-    row.questionId = id;
-    return row;
-  }
+  constexpr ActionRow Question(UINT id) const { return With(&ActionRow::questionId, id); }
   // The English panel key, and the string that lets a language give its own.
   constexpr ActionRow Key(char english, UINT id) const {
-    ActionRow row = *this;
-    row.letter = english;
-    row.letterId = id;
-    return row;
+    return With(&ActionRow::letter, english).With(&ActionRow::letterId, id);
   }
   // Its settings check box; a text id when the dialog makes the box itself.
   constexpr ActionRow CheckBox(int id, UINT textId = 0) const {
-    ActionRow row = *this;
-    row.checkBoxId = id;
-    row.checkBoxTextId = textId;
-    return row;
+    return With(&ActionRow::checkBoxId, id).With(&ActionRow::checkBoxTextId, textId);
   }
-  constexpr ActionRow SheetColumn(int column) const {
-    ActionRow row = *this;
-    row.sheetColumn = column;
-    return row;
-  }
-  constexpr ActionRow Needs(PowerNeed need) const {
-    ActionRow row = *this;
-    row.needs = need;
-    return row;
-  }
-  constexpr ActionRow Failure(UINT id) const {
-    ActionRow row = *this;
-    row.failureId = id;
-    return row;
-  }
+  constexpr ActionRow SheetColumn(int column) const { return With(&ActionRow::sheetColumn, column); }
+  constexpr ActionRow Needs(PowerNeed need) const { return With(&ActionRow::needs, need); }
+  constexpr ActionRow Failure(UINT id) const { return With(&ActionRow::failureId, id); }
   constexpr ActionRow Call(PowerCall how, UINT flags = 0) const {
-    ActionRow row = *this;
-    row.call = how;
-    row.exitFlags = flags;
-    return row;
+    return With(&ActionRow::call, how).With(&ActionRow::exitFlags, flags);
   }
-  constexpr ActionRow ShiftTip(UINT id) const {
+  constexpr ActionRow ShiftTip(UINT id) const { return With(&ActionRow::shiftTipId, id); }
+  constexpr ActionRow Now(UINT id) const { return With(&ActionRow::nowId, id); }
+
+ private:
+  template <typename T>
+  constexpr ActionRow With(T ActionRow::*field, T value) const {
     ActionRow row = *this;
-    row.shiftTipId = id;
-    return row;
-  }
-  constexpr ActionRow Now(UINT id) const {
-    ActionRow row = *this;
-    row.nowId = id;
+    row.*field = value;
     return row;
   }
 };
@@ -262,13 +233,6 @@ class ActionOrder {
   // Its row at that place, or null past its end.
   constexpr const ActionRow* at(int place) const {
     return place >= 0 && place < count_ ? FindActionRow(flags_[place]) : nullptr;
-  }
-  // Where the flag stands in it, or -1.
-  constexpr int PlaceOf(DWORD flag) const {
-    for (int place = 0; place < count_; ++place) {
-      if (flags_[place] == flag) return place;
-    }
-    return -1;
   }
 
  private:
