@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "com_server.h"
+#include "panel/picture_cache.h"
 #include "ui/plugin_module.h"
 #include "ui/window_class.h"
 
@@ -13,10 +14,12 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
       ::InitCommonControls();
       break;
     case DLL_PROCESS_DETACH:
-      // On FreeLibrary the process goes on and may load us again; at process
-      // exit (reserved non-null) the classes go with the process.
+      // On FreeLibrary the process goes on and may load us again: the
+      // classes and the kept skin pictures go now; at process exit
+      // (reserved non-null) they go with the process.
       if (!reserved) {
         sombrel::UnregisterWindowClasses();
+        sombrel::SkinPictureCache().Clear();
       }
       break;
     default:

@@ -7,6 +7,7 @@
 #include "imaging/imaging_context.h"
 #include "imaging/parallel_work.h"
 #include "ini_section.h"
+#include "panel/picture_cache.h"
 #include "power/shutdown_action.h"
 #include "res/resource.h"
 #include "ui/plugin_module.h"
@@ -76,7 +77,7 @@ ImageBound SkinPictureBound() {
 bool LoadImageFrom(const char* folder, const char* fileName, const ImageBound& bound, CImage* image,
                    CImagingContext& imaging) {
   char path[kPathSize];
-  return JoinPath(path, folder, fileName) && image->Load(path, kImageFormatPng, bound, &imaging);
+  return JoinPath(path, folder, fileName) && SkinPictureCache().Load(path, bound, image, &imaging);
 }
 
 // The variant of a picture beside it: "name<marker>.png" for "name.png"
@@ -103,7 +104,8 @@ bool LoadVariant(const char* folder, const char* fileName, const char* marker, c
                  CImage* image, CImagingContext& imaging) {
   char variant[kPathSize], path[kPathSize];
   return VariantName(fileName, marker, variant) && JoinPath(path, folder, variant) &&
-         ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES && image->Load(path, kImageFormatPng, bound, &imaging);
+         ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES &&
+         SkinPictureCache().Load(path, bound, image, &imaging);
 }
 
 // A skin's picture for dpi and the language (two letters, or empty), a

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -45,25 +46,54 @@ void Load(LoadedButton* out) {
   factory->Release();
 }
 
+// What one load does with its button before it is released.
+enum class Use { kNothing, kSettings, kGraphitePanel };
+
+// Settings of version 3 (actions, last action, icon, skin, hot key) that
+// open the panel with every action in the shipped Graphite skin.
+void LoadGraphiteSettings(qel::IQelButton* button) {
+  std::vector<unsigned char> settings;
+  testing_support::PutU32(settings, 3);
+  testing_support::PutU32(settings, 0xBF);
+  testing_support::PutU32(settings, 0x02);
+  const char skin[] = "Graphite\\sombrelskin.ini";
+  std::vector<unsigned char> icon(260, 0), path(260, 0);
+  std::memcpy(path.data(), skin, sizeof(skin));
+  settings.insert(settings.end(), icon.begin(), icon.end());
+  settings.insert(settings.end(), path.begin(), path.end());
+  testing_support::PutU32(settings, 0);
+  IStream* stream = testing_support::MemoryStream(settings);
+  button->LoadSettings(stream);
+  stream->Release();
+}
+
 // One load: a button made, optionally its settings opened and cancelled
-// (which paints the hot-key control), released, and the library unloaded.
-void Cycle(bool openSettings) {
+// (which paints the hot-key control) or its Graphite panel opened and
+// closed (which keeps the skin's pictures decoded), released, and the
+// library unloaded.
+void Cycle(Use use) {
   LoadedButton loaded;
   ASSERT_NO_FATAL_FAILURE(Load(&loaded));
   HMODULE library = loaded.library;
   const CanUnloadNowFn canUnloadNow = loaded.canUnloadNow;
   qel::IQelButton* button = loaded.button;
-  if (openSettings) {
+  if (use != Use::kNothing) {
     bool painted = false;
+    if (use == Use::kGraphitePanel) LoadGraphiteSettings(button);
     testing_support::DialogDriver driver([&](int) {
       HWND d = testing_support::FindThreadDialog();
       if (!d) return false;
       ::UpdateWindow(d);
-      painted = ::GetDlgItem(d, 1033) != nullptr;
-      testing_support::Perform(d, testing_support::Gesture::kClickCancel);
+      painted = ::GetDlgItem(d, use == Use::kSettings ? 1033 : 0x02) != nullptr;
+      testing_support::Perform(d, use == Use::kSettings ? testing_support::Gesture::kClickCancel
+                                                        : testing_support::Gesture::kEscape);
       return true;
     });
-    button->ExecCommand(1);
+    if (use == Use::kSettings) {
+      button->ExecCommand(1);
+    } else {
+      button->OnClick(0, 0);
+    }
     EXPECT_TRUE(painted);
   }
   button->Release();
@@ -76,9 +106,9 @@ void Cycle(bool openSettings) {
 
 TEST(Unload, HundredLoadsLeaveNoHeapBehind) {
   // The first loads settle what the system keeps for good.
-  for (int i = 0; i < 3; ++i) Cycle(false);
+  for (int i = 0; i < 3; ++i) Cycle(Use::kNothing);
   const SIZE_T before = HeapBytesInUse();
-  for (int i = 0; i < 100; ++i) Cycle(false);
+  for (int i = 0; i < 100; ++i) Cycle(Use::kNothing);
   const SIZE_T after = HeapBytesInUse();
   // The C++ runtime's emergency pool, left behind by every unload, would
   // be over 7 MB; allow the system's own small variations.
@@ -90,12 +120,24 @@ TEST(Unload, HundredLoadsLeaveNoHeapBehind) {
 // runtime linked into it records each thread that enters it) must go with
 // each unload, or every load costs the threads that are still running.
 TEST(Unload, LoadsThatShowTheSettingsLeaveNoHeapBehind) {
-  for (int i = 0; i < 3; ++i) Cycle(true);
+  for (int i = 0; i < 3; ++i) Cycle(Use::kSettings);
   const SIZE_T before = HeapBytesInUse();
   constexpr int kCycles = 30;
-  for (int i = 0; i < kCycles; ++i) Cycle(true);
+  for (int i = 0; i < kCycles; ++i) Cycle(Use::kSettings);
   const SIZE_T after = HeapBytesInUse();
   EXPECT_LT(after, before + 16 * 1024) << "before " << before << ", after " << after << ": about "
+                                       << (after > before ? (after - before) / kCycles : 0) << " bytes a load";
+}
+
+// A file skin's pictures stay decoded between openings of the panel; they
+// go with the library (about 1 MB a load otherwise).
+TEST(Unload, LoadsThatOpenAFileSkinsPanelLeaveNoHeapBehind) {
+  for (int i = 0; i < 3; ++i) Cycle(Use::kGraphitePanel);
+  const SIZE_T before = HeapBytesInUse();
+  constexpr int kCycles = 10;
+  for (int i = 0; i < kCycles; ++i) Cycle(Use::kGraphitePanel);
+  const SIZE_T after = HeapBytesInUse();
+  EXPECT_LT(after, before + 64 * 1024) << "before " << before << ", after " << after << ": about "
                                        << (after > before ? (after - before) / kCycles : 0) << " bytes a load";
 }
 
@@ -113,7 +155,7 @@ int LoaderReferences(HMODULE module) {
 }
 
 TEST(Unload, APaintedHotKeyControlLeavesNoReferenceToTheVisualStyles) {
-  Cycle(true);
+  Cycle(Use::kSettings);
   HMODULE uxtheme = ::GetModuleHandleA("uxtheme.dll");
   ASSERT_NE(uxtheme, nullptr);
   const int before = LoaderReferences(uxtheme);
@@ -121,7 +163,7 @@ TEST(Unload, APaintedHotKeyControlLeavesNoReferenceToTheVisualStyles) {
   ASSERT_EQ(::LoadLibraryA("uxtheme.dll"), uxtheme);
   ASSERT_EQ(LoaderReferences(uxtheme), before + 1) << "the loader count cannot be read here";
   ::FreeLibrary(uxtheme);
-  for (int i = 0; i < 5; ++i) Cycle(true);
+  for (int i = 0; i < 5; ++i) Cycle(Use::kSettings);
   EXPECT_EQ(LoaderReferences(uxtheme), before);
 }
 

@@ -15,6 +15,7 @@
 
 #include "imaging/image.h"
 #include "imaging/wic_decoder.h"
+#include "panel/picture_cache.h"
 #include "panel/picture_looks.h"
 #include "panel/sel_shutdown_dlg.h"
 #include "panel/skin.h"
@@ -166,7 +167,9 @@ TEST(DpiPanel, AFileSkinsPointsAndPicturesScaleWithIt) {
 TEST(DpiPanel, AFileSkinsDoubledPicturesAreDecodedOnceAndNothingElse) {
   // Background and a strip per button (Graphite has every one), each from
   // its @2x file alone: the plain ones are not decoded first, and laying
-  // out at the DPI it was loaded for decodes nothing again.
+  // out at the DPI it was loaded for decodes nothing again. None is kept
+  // from an earlier opening.
+  SkinPictureCache().Clear();
   const long before = DecodedImageCount();
   RunPanel(kGraphite, kActionFlags, [&](CSelShutdownDlg& panel, HWND) { EXPECT_FALSE(panel.skin().isBuiltIn()); });
   EXPECT_EQ(DecodedImageCount() - before, 1 + kPanelButtonCount);

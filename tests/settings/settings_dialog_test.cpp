@@ -15,6 +15,7 @@
 #include "core/shutdown_btn.h"
 #include "imaging/image.h"
 #include "imaging/wic_decoder.h"
+#include "panel/picture_cache.h"
 #include "panel/skin.h"
 #include "panel/skin_folders.h"
 #include "power/power_calls.h"
@@ -448,6 +449,8 @@ TEST_F(SkinsFolder, MoreSkinsOpensThePageBesideThePlugInOrElseTheFolder) {
 
 // A skin shown before is shown again as it was, without decoding it again.
 TEST_F(SkinsFolder, ASkinChosenAgainIsNotDecodedAgain) {
+  // Nor kept from an earlier test's panel or preview.
+  sombrel::SkinPictureCache().Clear();
   CShutDownPropDlg dialog;
   dialog.SetActions(0x07);
   long firstTime = -1, again = -1;
