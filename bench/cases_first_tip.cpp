@@ -1,7 +1,8 @@
 // The first tip of a new panel: in a panel just opened by a click, the
 // cursor has come to rest on Turn Off (which makes the tip's window and
-// starts its delay) and the delay's timer fires; timed from then until the
-// tip is measured, shown and painted, which is what the user waits for.
+// starts its delay), rests there for most of the delay, and the delay's
+// timer fires; timed from then until the tip is shown and painted, which is
+// what the user waits for.
 // Floor: a topmost popup of the tip's size and place, made beforehand as the
 // tip's window is, shown and painted. Each sample opens a new panel for
 // either side, so both run beside an open panel; neither times the opening.
@@ -42,6 +43,17 @@ long long OpenTip(HWND panel, RECT* placed) {
   // The tip opens only where the cursor still is when the delay ends.
   ::SetCursorPos(screen.x, screen.y);
   ::SendMessageA(button, WM_MOUSEMOVE, 0, MAKELPARAM(centre.x, centre.y));
+  // The cursor rests through the first 300 ms of the 500 ms delay, as a
+  // user's does; what the tip does meanwhile is not waited for.
+  const DWORD resting = ::GetTickCount();
+  while (::GetTickCount() - resting < 300) {
+    MSG msg;
+    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      ::TranslateMessage(&msg);
+      ::DispatchMessageA(&msg);
+    }
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
   HWND tip = ::FindWindowA(kTipClass, nullptr);
   long long ticks = 0;
   if (tip) {

@@ -127,6 +127,8 @@ void CRichToolTip::CreateWhenNeeded(HWND parent, int balloon) {
 
 bool CRichToolTip::MakeWindow() {
   if (!markup_) return false;
+  // A new window has no shape yet.
+  laidOut_.valid = false;
   HWND window = ::CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr,
                                   nullptr, markup_->resourceModule, this);
   return window != nullptr;
@@ -316,6 +318,8 @@ void CRichToolTip::OnMouseMove(POINT screenPoint) {
 void CRichToolTip::ScheduleTip(int index) {
   shownTool_ = -1;
   HideTip();
+  // Each delay lays its tip out afresh.
+  laidOut_.valid = false;
   const ToolRecord* tool = tools_.Item(index);
   if (!tool) return;
   current_ = *tool;
@@ -329,14 +333,17 @@ void CRichToolTip::ScheduleTip(int index) {
     windowWanted_ = false;
     MakeWindow();
   }
-  if (window()) ::SetTimer(window(), kInitialTimer, static_cast<UINT>(initialDelay_ > 0 ? initialDelay_ : 0), nullptr);
+  if (!window()) return;
+  ::SetTimer(window(), kInitialTimer, static_cast<UINT>(initialDelay_ > 0 ? initialDelay_ : 0), nullptr);
+  if (initialDelay_ > 1) ::SetTimer(window(), kLayoutTimer, static_cast<UINT>(initialDelay_ / 2), nullptr);
 }
 
 void CRichToolTip::HideTip() {
   if (!window()) return;
   ::KillTimer(window(), kInitialTimer);
+  ::KillTimer(window(), kLayoutTimer);
   ::KillTimer(window(), kAutopopTimer);
-  ::ShowWindow(window(), SW_HIDE);
+  if (::IsWindowVisible(window())) ::ShowWindow(window(), SW_HIDE);
 }
 
 void CRichToolTip::HandleTimer(UINT_PTR id) {
@@ -352,6 +359,15 @@ void CRichToolTip::HandleTimer(UINT_PTR id) {
     // A negative delay is no delay to wait for either.
     if (IsOpen() && autopopDelay_ > 0 && !(current_.tracking & kTrackNoAutopop))
       ::SetTimer(window(), kAutopopTimer, static_cast<UINT>(autopopDelay_), nullptr);
+  } else if (id == kLayoutTimer) {
+    ::KillTimer(window(), kLayoutTimer);
+    POINT cursor{};
+    if (!::GetCursorPos(&cursor) || !parentWindow_ || !SamePoint(cursor, lastCursorPos_)) return;
+    POINT client = cursor;
+    if (!::ScreenToClient(parentWindow_, &client)) return;
+    const int index = HitTest(client);
+    // Laid out while hidden; opened, if the cursor stays, by the delay's end.
+    if (index == pendingTool_ && ValidTool(index)) LayOutTip(cursor);
   } else if (id == kAutopopTimer) {
     if (IsCursorOverTip() && (current_.tracking & kTrackStayOverTip)) return;
     HideTip();

@@ -1,6 +1,9 @@
 // An opened tip: measured, placed beside the cursor on the parent's monitor,
 // shaped (body, anchor, shadow) and painted.
 #include "tooltip/rich_tooltip.h"
+
+#include <cstring>
+
 #include "draw_markup.h"
 #include "tip_placement.h"
 #include "ui/dpi.h"
@@ -63,9 +66,36 @@ int CRichToolTip::ClampedMetric(int index) const {
 }
 
 void CRichToolTip::OpenTip(POINT anchor) {
-  if (!markup_) return;
+  if (LayOutTip(anchor)) ShowLaidOut();
+}
+
+bool CRichToolTip::SameLayout(const Layout& a, const Layout& b) const {
+  const ToolRecord& x = a.resolved;
+  const ToolRecord& y = b.resolved;
+  return a.valid && b.valid && a.tool == b.tool && a.anchor.x == b.anchor.x && a.anchor.y == b.anchor.y &&
+         x.icon == y.icon && x.text.Compare(y.text) == 0 &&
+         x.styles == y.styles && x.placement == y.placement &&
+         std::memcmp(a.metrics, b.metrics, sizeof(a.metrics)) == 0 && a.maxTextWidth == b.maxTextWidth &&
+         SameFontDescription(a.font, b.font);
+}
+
+bool CRichToolTip::LayOutTip(POINT anchor) {
+  if (!markup_) return false;
   ResolveCurrent();
-  if (!current_.icon && current_.text.empty()) return;
+  if (!current_.icon && current_.text.empty()) return false;
+  // What the layout depends on: when all of it is as it was for the layout
+  // of this delay, the window is measured, placed and shaped already (the
+  // parent's DPI and monitor, asked again, would cost a tenth of the tip).
+  Layout wanted;
+  wanted.valid = true;
+  wanted.tool = pendingTool_;
+  wanted.anchor = anchor;
+  wanted.resolved = current_;
+  std::memcpy(wanted.metrics, metrics_, sizeof(metrics_));
+  wanted.maxTextWidth = maxTextWidth_;
+  wanted.font = markup_->baseFont;
+  if (window() && SameLayout(wanted, laidOut_)) return true;
+  laidOut_.valid = false;
   // The text font comes from the system's metrics, which already are at
   // the system's DPI; the wrap width and the shape follow the parent's.
   dpi_ = WindowDpi(parentWindow_);
@@ -88,7 +118,26 @@ void CRichToolTip::OpenTip(POINT anchor) {
     width += ClampedMetric(kShadowX);
     height += ClampedMetric(kShadowY);
   }
-  ShowAt(anchor, Clamp(width, 1, kMaxTipSize), Clamp(height, 1, kMaxTipSize));
+  if (!window()) return true;
+  ShapeAt(anchor, Clamp(width, 1, kMaxTipSize), Clamp(height, 1, kMaxTipSize));
+  wanted.place = laidOut_.place;
+  wanted.width = laidOut_.width;
+  wanted.height = laidOut_.height;
+  laidOut_ = wanted;
+  MakePaintBuffer(laidOut_.width + 1, laidOut_.height + 1);
+  return true;
+}
+
+// The window is two pixels larger than the tip, and its paint one pixel
+// short of its client area (see ShowLaidOut and PaintTip).
+void CRichToolTip::MakePaintBuffer(int width, int height) {
+  if (paintBuffer_ && paintBufferSize_.cx == width && paintBufferSize_.cy == height) return;
+  paintBuffer_.reset();
+  paintBufferSize_ = SIZE{};
+  WindowDc screen(nullptr);
+  if (!screen) return;
+  paintBuffer_.reset(::CreateCompatibleBitmap(screen.get(), width, height));
+  if (paintBuffer_) paintBufferSize_ = SIZE{width, height};
 }
 
 SIZE CRichToolTip::MeasureTip() {
@@ -109,9 +158,11 @@ SIZE CRichToolTip::MeasureTip() {
   return size;
 }
 
-void CRichToolTip::ShowAt(POINT anchor, int width, int height) {
-  if (!window()) return;
+void CRichToolTip::ShapeAt(POINT anchor, int width, int height) {
   const RECT place = PlaceTip(anchor, width, height);
+  laidOut_.place = place;
+  laidOut_.width = width;
+  laidOut_.height = height;
   int bodyWidth = width, bodyHeight = height;
   const bool shadow = (current_.styles & kShadow) != 0;
   if (shadow) {
@@ -123,13 +174,7 @@ void CRichToolTip::ShowAt(POINT anchor, int width, int height) {
   shapeRegion_ = BuildShapeRegion(bodyWidth, bodyHeight, apex);
   shadowRegion_.reset(::CreateRectRgn(0, 0, 0, 0));
   UniqueRegion windowRegion(::CreateRectRgn(0, 0, 0, 0));
-  // Two pixels more than the shape: the rounded body's region reaches one
-  // pixel past its rectangle.
-  auto show = [&] {
-    ::SetWindowPos(window(), HWND_TOPMOST, place.left, place.top, width + 2, height + 2,
-                   SWP_NOCOPYBITS | SWP_SHOWWINDOW | SWP_NOACTIVATE);
-  };
-  if (!shapeRegion_ || !shadowRegion_ || !windowRegion) return show();
+  if (!shapeRegion_ || !shadowRegion_ || !windowRegion) return;
   if (shadow) {
     ::CombineRgn(shadowRegion_.get(), shapeRegion_.get(), nullptr, RGN_COPY);
     ::OffsetRgn(shadowRegion_.get(), ClampedMetric(kShadowX), ClampedMetric(kShadowY));
@@ -141,7 +186,15 @@ void CRichToolTip::ShowAt(POINT anchor, int width, int height) {
   // hidden and then shown: one showing, never a frame of the bare rectangle
   // (shaping a shown window costs as much again as showing it).
   if (::SetWindowRgn(window(), windowRegion.get(), FALSE)) windowRegion.release();
-  show();
+}
+
+void CRichToolTip::ShowLaidOut() {
+  if (!window()) return;
+  const RECT& place = laidOut_.place;
+  // Two pixels more than the shape: the rounded body's region reaches one
+  // pixel past its rectangle.
+  ::SetWindowPos(window(), HWND_TOPMOST, place.left, place.top, laidOut_.width + 2, laidOut_.height + 2,
+                 SWP_NOCOPYBITS | SWP_SHOWWINDOW | SWP_NOACTIVATE);
 }
 
 RECT CRichToolTip::PlaceTip(POINT anchor, int width, int height) {
@@ -212,11 +265,19 @@ void CRichToolTip::PaintTip() {
   const int height = rect.bottom - rect.top;
   if (width <= 0 || height <= 0) return;
   UniqueMemoryDc memory(::CreateCompatibleDC(paint.dc()));
-  UniqueBitmap bitmap(::CreateCompatibleBitmap(paint.dc(), width, height));
-  if (!memory || !bitmap) return;
-  SelectionScope selected(memory.get(), bitmap.get());
-  // What is behind the tip is what its shadow darkens.
-  ::BitBlt(memory.get(), 0, 0, width, height, paint.dc(), 0, 0, SRCCOPY);
+  // The layout's buffer when it has this size (a tip opens with it).
+  UniqueBitmap made;
+  HBITMAP buffer = paintBuffer_.get();
+  if (!buffer || paintBufferSize_.cx != width || paintBufferSize_.cy != height) {
+    made.reset(::CreateCompatibleBitmap(paint.dc(), width, height));
+    buffer = made.get();
+  }
+  if (!memory || !buffer) return;
+  SelectionScope selected(memory.get(), buffer);
+  // What is behind the tip is what its shadow darkens. Without a shadow the
+  // window's region is the body's shape, which the paint covers: nothing
+  // behind it shows.
+  if (current_.styles & kShadow) ::BitBlt(memory.get(), 0, 0, width, height, paint.dc(), 0, 0, SRCCOPY);
   PaintContent(memory.get(), rect);
   ::BitBlt(paint.dc(), 0, 0, width, height, memory.get(), 0, 0, SRCCOPY);
 }

@@ -11,6 +11,7 @@ LRESULT CRichToolTip::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
   switch (message) {
     case WM_DESTROY:
       ::KillTimer(window, kInitialTimer);
+      ::KillTimer(window, kLayoutTimer);
       ::KillTimer(window, kAutopopTimer);
       return ::DefWindowProcA(window, message, wParam, lParam);
     case WM_PAINT:

@@ -6,11 +6,13 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "support/dialog_driver.h"
 #include "sombrel/identity.h"
+#include "support/screen.h"
 #include "tooltip/rich_tooltip.h"
 #include "tooltip/tooltip_harness.h"
 
@@ -72,6 +74,13 @@ class ToolTipTest : public ::testing::Test {
     if (pause >= least) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "opened " << pause << " ms after move " << firstOpen - 1 << " of "
                                          << moves.size();
+  }
+  // The cursor on a point of A again by way of B: a new delay for A's tip.
+  void RestAgainOn(POINT onA) {
+    MoveCursor(CentreOf(b_));
+    ASSERT_TRUE(PumpUntil([&] { return tip().pendingTool() == 1; }, kOpenWithin));
+    MoveCursor(onA);
+    ASSERT_TRUE(PumpUntil([&] { return tip().pendingTool() == 0; }, kOpenWithin));
   }
   bool RestUntilShown(POINT p) {
     MoveCursor(p);
@@ -395,6 +404,93 @@ TEST(ToolTipObject, DefaultsMetricsWindowAndBinding) {
 
   tip.reset();
   EXPECT_FALSE(::IsWindow(window)) << "deleting the object destroys its window";
+}
+
+// ---------------------------------------------------------------- laid out while waiting
+
+// The tip's window as it shows: place, shape and pixels.
+struct ShownTip {
+  RECT rect{};
+  HRGN region = nullptr;
+  testing_support::Pixels pixels;
+  ~ShownTip() {
+    if (region) ::DeleteObject(region);
+  }
+};
+
+void Look(HWND window, ShownTip* out) {
+  ::UpdateWindow(window);
+  PumpMessages(100);
+  ::GetWindowRect(window, &out->rect);
+  out->region = ::CreateRectRgn(0, 0, 0, 0);
+  ::GetWindowRgn(window, out->region);
+  out->pixels = testing_support::CaptureWindow(window);
+}
+
+// The delay's end, as its timer brings it.
+void EndDelay(CRichToolTip& tip) { ::SendMessageA(tip.window(), WM_TIMER, CRichToolTip::kInitialTimer, 0); }
+
+// Halfway through its delay the tip is measured, placed and shaped; when
+// the delay ends it is shown as a tip laid out at that moment would be.
+TEST_F(ToolTipTest, ATipLaidOutWhileTheCursorRestsShowsAsOneLaidOutWhenTheDelayEnds) {
+  tip().SetDelay(TTDT_INITIAL, 1000);
+  const POINT centre = CentreOf(a_);
+  MoveCursor(centre);
+  ASSERT_TRUE(PumpUntil([&] { return tip().pendingTool() == 0; }, kOpenWithin));
+  PumpMessages(700);
+  ASSERT_FALSE(Open());
+  EXPECT_GT(tip().textSize().cx, 0) << "measured before the delay ended";
+  EndDelay(tip());
+  ASSERT_TRUE(Open());
+  ShownTip early;
+  Look(tip().window(), &early);
+
+  ASSERT_NO_FATAL_FAILURE(RestAgainOn(centre));
+  EndDelay(tip());  // long before the halfway point
+  ASSERT_TRUE(Open());
+  ShownTip late;
+  Look(tip().window(), &late);
+
+  EXPECT_TRUE(::EqualRect(&early.rect, &late.rect));
+  EXPECT_TRUE(::EqualRgn(early.region, late.region));
+  ASSERT_FALSE(early.pixels.empty());
+  EXPECT_EQ(early.pixels.bgra, late.pixels.bgra);
+}
+
+// A setting changed between the layout and the delay's end is what the tip
+// shows.
+TEST_F(ToolTipTest, ASettingChangedAfterTheLayoutIsShown) {
+  struct Change {
+    const char* name;
+    std::function<void(CRichToolTip&)> apply;
+    std::function<bool(LONG before, LONG after)> widthIs;
+  } changes[] = {
+      {"wider margins", [](CRichToolTip& t) { t.SetMetric(CRichToolTip::kMarginX, t.metric(CRichToolTip::kMarginX) + 10); },
+       [](LONG before, LONG after) { return after == before + 20; }},
+      {"a narrower wrap", [](CRichToolTip& t) { t.SetMaxTextWidth(40); },
+       [](LONG before, LONG after) { return after < before; }},
+  };
+  tip().SetDelay(TTDT_INITIAL, 1000);
+  const POINT centre = CentreOf(a_);
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    ASSERT_NO_FATAL_FAILURE(RestAgainOn(centre));
+    PumpMessages(700);
+    EndDelay(tip());
+    ASSERT_TRUE(Open());
+    RECT before{};
+    ::GetWindowRect(tip().window(), &before);
+
+    ASSERT_NO_FATAL_FAILURE(RestAgainOn(centre));
+    PumpMessages(700);
+    change.apply(tip());
+    EndDelay(tip());
+    ASSERT_TRUE(Open());
+    RECT after{};
+    ::GetWindowRect(tip().window(), &after);
+    EXPECT_TRUE(change.widthIs(before.right - before.left, after.right - after.left))
+        << before.right - before.left << " then " << after.right - after.left;
+  }
 }
 
 // ---------------------------------------------------------------- resources

@@ -49,6 +49,9 @@ class CRichToolTip : public BoundWindow<CRichToolTip> {
   static constexpr char kClassName[] = SOMBREL_TOOLTIP_CLASS;
   static constexpr UINT_PTR kInitialTimer = 256;
   static constexpr UINT_PTR kAutopopTimer = 257;
+  // Halfway through the initial delay: the tip is laid out while the user
+  // is not yet waiting for it.
+  static constexpr UINT_PTR kLayoutTimer = 258;
   // Doubling stops below this many records.
   static constexpr int kMaxToolCapacity = 24403223;
 
@@ -180,8 +183,13 @@ class CRichToolTip : public BoundWindow<CRichToolTip> {
 
   // The display (tip_display.cpp).
   void OpenTip(POINT anchor);
+  // Measures, places and shapes the tip for anchor, unless it is laid out
+  // for it already; false when there is nothing to show.
+  bool LayOutTip(POINT anchor);
   SIZE MeasureTip();
-  void ShowAt(POINT anchor, int width, int height);
+  void ShapeAt(POINT anchor, int width, int height);
+  void MakePaintBuffer(int width, int height);
+  void ShowLaidOut();
   RECT PlaceTip(POINT anchor, int width, int height);
   // The body's shape with its anchor's apex at `apex` (window coordinates).
   UniqueRegion BuildShapeRegion(int width, int height, POINT apex) const;
@@ -215,6 +223,26 @@ class CRichToolTip : public BoundWindow<CRichToolTip> {
   SIZE iconSize_{};
   SIZE textSize_{};
   ToolRecord current_;
+  // What the window was last measured, placed and shaped from in this
+  // delay, and where that put it. Laid out halfway through the delay, a tip
+  // that the cursor still rests for only has to be shown when it ends.
+  struct Layout {
+    bool valid = false;
+    int tool = -1;
+    POINT anchor{};
+    ToolRecord resolved;
+    int metrics[kMetricCount]{};
+    int maxTextWidth = 0;
+    LOGFONTA font{};
+    RECT place{};
+    int width = 0;
+    int height = 0;
+  };
+  bool SameLayout(const Layout& a, const Layout& b) const;
+  Layout laidOut_;
+  // The paint's buffer, made with the layout for the laid-out size.
+  UniqueBitmap paintBuffer_;
+  SIZE paintBufferSize_{};
 };
 
 }  // namespace sombrel
