@@ -19,6 +19,7 @@
 #include "imaging/image.h"
 #include "panel/run_panel.h"
 #include "panel/skin.h"
+#include "panel/skin_folders.h"
 #include "power/shutdown_action.h"
 #include "res/resource.h"
 #include "ui/plugin_module.h"

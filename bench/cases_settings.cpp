@@ -20,6 +20,7 @@
 #include "idle_owner.h"
 #include "imaging/image.h"
 #include "panel/skin.h"
+#include "panel/skin_folders.h"
 #include "res/resource.h"
 #include "settings/hotkey_ctl.h"
 #include "settings/shutdown_prop_dlg.h"

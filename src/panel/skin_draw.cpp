@@ -4,6 +4,7 @@
 
 #include "imaging/imaging_context.h"
 #include "res/resource.h"
+#include "skin_labels.h"
 #include "ui/plugin_module.h"
 #include "ui/text.h"
 
@@ -87,7 +88,7 @@ void CSkin::DrawLabelWith(HDC dc, HFONT font, DWORD action) const {
   RECT rect = button ? button->labelRect : RECT{};
   if (::IsRectEmpty(&rect)) return;
   char text[256];
-  LoadLabel(stringModule_, action, text);
+  LoadSkinLabel(stringModule_, action, text);
 
   SelectionScope selected(dc, font);
   ::SetBkMode(dc, TRANSPARENT);

@@ -13,20 +13,12 @@ namespace {
 constexpr char kSkinsFolderName[] = "skins\\";
 constexpr char kUserSkinsFolder[] = "Sombrel\\skins\\";
 
-// A path that would not fit is refused, never cut: a cut path may name
-// another file that exists.
-bool Append(char (&path)[MAX_PATH], const char* part) {
-  const size_t used = std::strlen(path);
-  const size_t added = std::strlen(part);
-  if (used + added >= MAX_PATH) return false;
-  std::memcpy(path + used, part, added + 1);
-  return true;
-}
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool EndWithSeparator(char (&path)[MAX_PATH]) {
   const size_t used = std::strlen(path);
-  if (used > 0 && (path[used - 1] == '\\' || path[used - 1] == '/')) return true;
-  return Append(path, "\\");
+  if (used > 0 && IsSeparator(path[used - 1])) return true;
+  return JoinPath(path, path, "\\");
 }
 
 bool Fail(char (&path)[MAX_PATH]) {
@@ -52,15 +44,6 @@ const char* After(const char* fullPath, const char* folder) {
   return fullPath + length;
 }
 
-bool Join(char (&full)[MAX_PATH], const char* folder, const char* relative) {
-  full[0] = '\0';
-  CopyText(full, folder);
-  if (!Append(full, relative)) return Fail(full);
-  return true;
-}
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
 // The system drops trailing dots and blanks of an element, so "..." and
 // ".. " climb as ".." does.
 bool ClimbsUp(const char* begin, const char* end) {
@@ -77,17 +60,34 @@ bool ClimbsUp(const char* begin, const char* end) {
 
 }  // namespace
 
+bool JoinPath(char (&path)[MAX_PATH], const char* folder, const char* name) {
+  const size_t head = folder ? std::strlen(folder) : 0;
+  const size_t tail = name ? std::strlen(name) : 0;
+  if (head + tail >= MAX_PATH) {
+    path[0] = '\0';
+    return false;
+  }
+  std::memmove(path, folder, head);
+  if (tail) std::memcpy(path + head, name, tail);
+  path[head + tail] = '\0';
+  return true;
+}
+
+void KeepFolder(char* path) {
+  char* end = path;
+  for (char* p = path; *p; p = ::CharNextA(p)) {
+    if (IsSeparator(*p)) end = p + 1;
+  }
+  *end = '\0';
+}
+
 bool SkinsFolder(char (&folder)[MAX_PATH]) {
   const DWORD length = ::GetModuleFileNameA(PluginModule(), folder, MAX_PATH);
   // A full buffer means the module path itself was cut.
   if (length == 0 || length >= MAX_PATH) return Fail(folder);
   folder[length] = '\0';
-  char* end = folder;
-  for (char* p = folder; *p; p = ::CharNextA(p)) {
-    if (*p == '\\' || *p == '/') end = p + 1;
-  }
-  *end = '\0';
-  if (!Append(folder, kSkinsFolderName)) return Fail(folder);
+  KeepFolder(folder);
+  if (!JoinPath(folder, folder, kSkinsFolderName)) return Fail(folder);
   return true;
 }
 
@@ -96,7 +96,7 @@ bool UserSkinsFolder(char (&folder)[MAX_PATH], bool create) {
   if (FAILED(::SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder)) || !folder[0]) {
     return Fail(folder);
   }
-  if (!EndWithSeparator(folder) || !Append(folder, kUserSkinsFolder)) return Fail(folder);
+  if (!EndWithSeparator(folder) || !JoinPath(folder, folder, kUserSkinsFolder)) return Fail(folder);
   if (create && ::SHCreateDirectoryExA(nullptr, folder, nullptr) != ERROR_SUCCESS &&
       ::GetFileAttributesA(folder) == INVALID_FILE_ATTRIBUTES) {
     return Fail(folder);
@@ -129,11 +129,11 @@ bool ResolveSkinPath(const char* relative, char (&full)[MAX_PATH]) {
   // One that climbs out (or names a drive) would reach any file at all.
   if (!IsNameWithinFolder(relative)) return false;
   char folder[MAX_PATH];
-  const bool besidePlugIn = SkinsFolder(folder) && Join(full, folder, relative);
+  const bool besidePlugIn = SkinsFolder(folder) && JoinPath(full, folder, relative);
   if (besidePlugIn && IsFile(full)) return true;
   char user[MAX_PATH];
   char inUser[MAX_PATH];
-  if (UserSkinsFolder(user, false) && Join(inUser, user, relative) && IsFile(inUser)) {
+  if (UserSkinsFolder(user, false) && JoinPath(inUser, user, relative) && IsFile(inUser)) {
     CopyText(full, inUser);
     return true;
   }

@@ -30,14 +30,6 @@ namespace {
 constexpr char kSkinsPage[] = "index.html";
 constexpr LRESULT kBuiltInData = -1;
 
-// a + b into out, refused when it does not fit a path.
-bool JoinPath(char (&out)[MAX_PATH], const char* a, const char* b) {
-  if (lstrlenA(a) + lstrlenA(b) >= MAX_PATH) return false;
-  lstrcpyA(out, a);
-  lstrcatA(out, b);
-  return true;
-}
-
 // A child's window rectangle in its dialog's client coordinates.
 RECT ChildRect(HWND dialog, HWND child) {
   RECT rect{};

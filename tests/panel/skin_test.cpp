@@ -1,11 +1,14 @@
-// The skin model: the [points] reader, the built-in layout, and what the
-// draw calls put at telling pixels.
+// The skin model: the built-in layout, and what the draw calls put at
+// telling pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "builtin_layout.h"
 #include "panel/panel_fixture.h"
 #include "panel/skin.h"
 #include "power/shutdown_action.h"
@@ -28,78 +31,125 @@ using testing_support::Near;
 namespace {
 
 
-// ---------------------------------------------------------------- [points]
-
-struct PointCase {
-  const char* name;
-  const char* text;
-  int x, y;
-};
-
-class ParsePointTest : public ::testing::TestWithParam<PointCase> {};
-
-TEST_P(ParsePointTest, ReadsTheFirstTwoDigitRuns) {
-  const PointCase& c = GetParam();
-  int x = -1, y = -1;
-  CSkin::ParsePoint(c.text, &x, &y);
-  EXPECT_EQ(x, c.x);
-  EXPECT_EQ(y, c.y);
-}
-
-const std::string kSixtyDigits(60, '9');
-const std::string kSixtyDigitsThenSeven = kSixtyDigits + ",7";
-
-INSTANTIATE_TEST_SUITE_P(
-    Points, ParsePointTest,
-    ::testing::Values(PointCase{"Comma", "12,34", 12, 34}, PointCase{"Space", "12 34", 12, 34},
-                      PointCase{"Named", "x=12 y=34", 12, 34}, PointCase{"XOnly", "12", 12, 0},
-                      PointCase{"Empty", "", 0, 0}, PointCase{"Null", nullptr, 0, 0},
-                      PointCase{"SignsSeparate", "-5,7", 5, 7}, PointCase{"LeadingZeros", "007,08", 7, 8},
-                      PointCase{"Saturates", "99999999999", INT_MAX, 0},
-                      PointCase{"JustAboveMax", "2147483647,2147483648", INT_MAX, INT_MAX},
-                      // The whole over-long run is x; its tail does not become y.
-                      PointCase{"SixtyDigitRun", kSixtyDigitsThenSeven.c_str(), INT_MAX, 7},
-                      PointCase{"HighBitCharacters", "\xB2\xB3" "5\xE9" "6", 5, 6}),
-    [](const ::testing::TestParamInfo<PointCase>& info) { return std::string(info.param.name); });
-
 // ---------------------------------------------------------------- built-in arithmetic
 
-struct RowCase {
+struct CellsCase {
   const char* name;
-  int cellWidth, cellHeight, count;
-  RECT row;
+  int cellWidth, cellHeight, columns, rows;
+  RECT cells;
   SIZE panel;
 };
 
-class PlaceRowTest : public ::testing::TestWithParam<RowCase> {};
+class PlaceCellsTest : public ::testing::TestWithParam<CellsCase> {};
 
-TEST_P(PlaceRowTest, CentresTheRowOrGrowsThePanel) {
-  const RowCase& c = GetParam();
-  BuiltInRow placed = PlaceBuiltInRow(SIZE{313, 198}, c.cellWidth, c.cellHeight, c.count);
-  EXPECT_EQ(placed.row.left, c.row.left);
-  EXPECT_EQ(placed.row.top, c.row.top);
-  EXPECT_EQ(placed.row.right, c.row.right);
-  EXPECT_EQ(placed.row.bottom, c.row.bottom);
+TEST_P(PlaceCellsTest, CentresTheCellsOrGrowsThePanel) {
+  const CellsCase& c = GetParam();
+  const BuiltInBlock placed = PlaceBuiltInCells(SIZE{313, 198}, c.cellWidth, c.cellHeight, c.columns, c.rows);
+  EXPECT_EQ(placed.cells.left, c.cells.left);
+  EXPECT_EQ(placed.cells.top, c.cells.top);
+  EXPECT_EQ(placed.cells.right, c.cells.right);
+  EXPECT_EQ(placed.cells.bottom, c.cells.bottom);
   EXPECT_EQ(placed.panel.cx, c.panel.cx);
   EXPECT_EQ(placed.panel.cy, c.panel.cy);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, PlaceRowTest,
+    Rows, PlaceCellsTest,
     ::testing::Values(
-        RowCase{"ThreeFit", 60, 51, 3, {56, 75, 256, 126}, {313, 198}},
+        CellsCase{"ThreeFit", 60, 51, 3, 1, {56, 75, 256, 126}, {313, 198}},
         // 203 wide: the half is truncated, the extra pixel goes right.
-        RowCase{"OddWidth", 61, 51, 3, {55, 75, 258, 126}, {313, 198}},
-        RowCase{"FillsTheBand", 273, 51, 1, {20, 75, 293, 126}, {313, 198}},
-        RowCase{"OnePixelTooWide", 274, 51, 1, {20, 75, 294, 126}, {314, 198}},
+        CellsCase{"OddWidth", 61, 51, 3, 1, {55, 75, 258, 126}, {313, 198}},
+        CellsCase{"FillsTheBand", 273, 51, 1, 1, {20, 75, 293, 126}, {313, 198}},
+        CellsCase{"OnePixelTooWide", 274, 51, 1, 1, {20, 75, 294, 126}, {314, 198}},
         // 590 wide: starts at 20, the panel is bgW + rowW - 273.
-        RowCase{"Wide", 90, 51, 6, {20, 75, 610, 126}, {630, 198}},
-        RowCase{"CellOf110FitsTheBand", 40, 110, 2, {111, 45, 201, 155}, {313, 198}},
-        RowCase{"CellOf111", 40, 111, 2, {111, 45, 201, 156}, {313, 199}},
-        RowCase{"CellOf112MovesDown", 40, 112, 2, {111, 45, 201, 157}, {313, 200}},
-        RowCase{"Tall", 40, 200, 2, {111, 45, 201, 245}, {313, 288}},
-        RowCase{"NoCells", 60, 51, 0, {161, 75, 151, 126}, {313, 198}}),
-    [](const ::testing::TestParamInfo<RowCase>& info) { return std::string(info.param.name); });
+        CellsCase{"Wide", 90, 51, 6, 1, {20, 75, 610, 126}, {630, 198}},
+        CellsCase{"CellOf110FitsTheBand", 40, 110, 2, 1, {111, 45, 201, 155}, {313, 198}},
+        CellsCase{"CellOf111", 40, 111, 2, 1, {111, 45, 201, 156}, {313, 199}},
+        CellsCase{"CellOf112MovesDown", 40, 112, 2, 1, {111, 45, 201, 157}, {313, 200}},
+        CellsCase{"Tall", 40, 200, 2, 1, {111, 45, 201, 245}, {313, 288}},
+        CellsCase{"NoCells", 60, 51, 0, 1, {161, 75, 151, 126}, {313, 198}},
+        // Two rows 10 apart: 2 x 50 + 10 fills the band's height exactly.
+        CellsCase{"TwoRowsFillTheBand", 70, 50, 3, 2, {41, 45, 271, 155}, {313, 198}},
+        CellsCase{"TwoTallRowsGrowThePanel", 70, 60, 3, 2, {41, 45, 271, 175}, {313, 218}},
+        CellsCase{"TwoWideRows", 120, 50, 4, 2, {20, 45, 530, 155}, {550, 198}}),
+    [](const ::testing::TestParamInfo<CellsCase>& info) { return std::string(info.param.name); });
+
+// The whole arrangement for every number of cells, label widths from a
+// narrow word to a long phrase, at three DPIs and for widths the panel may
+// take from "any" to narrower than any arrangement: what holds for each.
+TEST(BuiltInArrangement, OneRowWhileItFitsElseTheFewestRowsThatDo) {
+  bool wrapped = false;
+  for (UINT dpi : {96u, 144u, 192u}) {
+    for (int count = 1; count <= kPanelButtonCount; ++count) {
+      for (int labelWidth : {20, 70, 150}) {
+        BuiltInSizes sizes{};
+        sizes.background = SIZE{ScaleToDpi(313, dpi), ScaleToDpi(198, dpi)};
+        sizes.icon = SIZE{ScaleToDpi(32, dpi), ScaleToDpi(32, dpi)};
+        sizes.cancel = SIZE{ScaleToDpi(73, dpi), ScaleToDpi(21, dpi)};
+        sizes.count = count;
+        // Widths that differ, so that the gap between labels varies.
+        for (int i = 0; i < count; ++i) sizes.labelWidths[i] = ScaleToDpi(labelWidth - 3 * (i % 3), dpi);
+        sizes.labelHeight = ScaleToDpi(13, dpi);
+        sizes.dpi = dpi;
+        const BuiltInLayout anyWidth = LayOutBuiltIn(sizes);
+        ASSERT_EQ(anyWidth.rows, 1);
+        for (int widest : {0, 1024, 600, 313, 100}) {
+          SCOPED_TRACE(::testing::Message() << dpi << " DPI, " << count << " cells of " << labelWidth
+                                            << ", widest " << widest);
+          sizes.widest = widest;
+          const BuiltInLayout laid = LayOutBuiltIn(sizes);
+          if (widest == 0 || anyWidth.panel.cx <= widest || count == 1) {
+            // Exactly the one row it has always been.
+            EXPECT_EQ(laid.rows, 1);
+            EXPECT_EQ(0, std::memcmp(&laid, &anyWidth, sizeof(laid)));
+            continue;
+          }
+          const RECT& first = laid.cell[0].label;
+          const int cellWidth = Width(first), cellHeight = first.bottom - laid.cell[0].icon.top;
+          const int columns = (count + laid.rows - 1) / laid.rows;
+          ASSERT_GT(laid.rows, 1);
+          wrapped = true;
+          if (columns > 1) {
+            EXPECT_LE(laid.panel.cx, widest) << "wrapped, the panel fits";
+            // One row fewer would not.
+            const int fewer = (count + laid.rows - 2) / (laid.rows - 1);
+            const int gap = laid.cell[1].label.left - first.right;
+            EXPECT_GT(PlaceBuiltInCells(sizes.background, cellWidth, cellHeight, fewer, laid.rows - 1, dpi, gap)
+                          .panel.cx,
+                      widest);
+          }
+          const RECT panel{0, 0, laid.panel.cx, laid.panel.cy};
+          int inFirstRow = 0;
+          for (int i = 0; i < count; ++i) {
+            SCOPED_TRACE(i);
+            const BuiltInCell& cell = laid.cell[i];
+            RECT inside{};
+            EXPECT_TRUE(::IntersectRect(&inside, &cell.label, &panel) && ::EqualRect(&inside, &cell.label));
+            EXPECT_TRUE(::IntersectRect(&inside, &cell.icon, &panel) && ::EqualRect(&inside, &cell.icon));
+            EXPECT_FALSE(::IntersectRect(&inside, &cell.label, &laid.cancel)) << "Cancel stays clear";
+            inFirstRow += cell.icon.top == laid.cell[0].icon.top;
+            if (i == 0) continue;
+            // In the panel's order: along a row, then on to the next one
+            // below the labels of the last.
+            const BuiltInCell& before = laid.cell[i - 1];
+            if (cell.icon.top == before.icon.top) {
+              EXPECT_GT(cell.label.left, before.label.right);
+            } else {
+              EXPECT_GT(cell.icon.top, before.label.bottom);
+            }
+          }
+          EXPECT_EQ(inFirstRow, columns) << "the upper rows are full";
+          // Every row is centred on the first row's middle.
+          const int middle = (laid.cell[0].label.left + laid.cell[columns - 1].label.right) / 2;
+          const int last = count - 1;
+          const int lastRowStart = last - (count - 1) % columns;
+          EXPECT_NEAR((laid.cell[lastRowStart].label.left + laid.cell[last].label.right) / 2, middle, 1);
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(wrapped) << "some of these must overflow";
+}
 
 // ---------------------------------------------------------------- built-in layout
 
@@ -188,7 +238,8 @@ TEST(BuiltInLayout, LongLabelsWidenThePanelAndCancelFollowsTheEdge) {
 
 // Each label is centred in its cell, and the widest fills its cell: with
 // few actions two neighbours may both be nearly as wide as the cell. What
-// separates their words is kept at least a line of the label font.
+// separates their words is kept at least a line of the label font (where
+// the cells wrap, between neighbours in a row).
 TEST(BuiltInLayout, NeighbouringLabelsKeepALineHeightBetweenTheirWords) {
   struct Module {
     const char* name;
@@ -211,9 +262,12 @@ TEST(BuiltInLayout, NeighbouringLabelsKeepALineHeightBetweenTheirWords) {
         SIZE size{};
         skin.Layout(canvas.dc(), m.module, actions, &size, dpi);
         int previousRight = INT_MIN;
+        LONG rowTop = LONG_MIN;
         for (const ActionRow& row : kPanelOrder) {
           const SkinButton* button = skin.FindButton(row.flag);
           if (!button || ::IsRectEmpty(&button->labelRect)) continue;
+          if (button->labelRect.top != rowTop) previousRight = INT_MIN;
+          rowTop = button->labelRect.top;
           char text[256] = "";
           const int length = ::LoadStringA(m.module, row.labelId, text, sizeof(text));
           SIZE extent{};
@@ -243,6 +297,48 @@ TEST(BuiltInLayout, EachLayoutStartsAfresh) {
   EXPECT_EQ(CountButtons(skin), 3);
   EXPECT_EQ(skin.FindButton(kTurnOff), nullptr);
   EXPECT_EQ(size.cx, 313);
+}
+
+// The panel is centred on the screen: one row of every action stays one
+// row while it fits the screen (at 96 and 144 DPI on the test's screen,
+// whose pictures the look tests hold) and wraps where it would not.
+TEST(BuiltInLayout, EveryActionWrapsOnlyWhereOneRowIsWiderThanTheScreen) {
+  const int screen = ::GetSystemMetrics(SM_CXSCREEN);
+  Canvas canvas(10, 10);
+  bool wrapped = false;
+  for (UINT dpi : {96u, 144u, 192u, 288u}) {
+    SCOPED_TRACE(dpi);
+    CSkin skin;
+    SIZE size{};
+    skin.Layout(canvas.dc(), PluginModule(), kActionFlags, &size, dpi);
+    std::vector<const SkinButton*> cells;
+    for (const ActionRow& row : kPanelOrder) {
+      if (const SkinButton* button = (row.flag & kActionFlags) ? skin.FindButton(row.flag) : nullptr)
+        cells.push_back(button);
+    }
+    ASSERT_EQ(cells.size(), 6u);
+    const int pitch = cells[1]->labelRect.left - cells[0]->labelRect.left;
+    const int oneRow = pitch * 5 + Width(cells[0]->labelRect);
+    int inFirstRow = 0;
+    for (const SkinButton* cell : cells) inFirstRow += cell->rect.top == cells[0]->rect.top;
+    if (dpi <= 144) {
+      EXPECT_EQ(inFirstRow, 6) << "the look tests' pictures are one row";
+    }
+    if (inFirstRow == 6) {
+      EXPECT_LE(size.cx, screen);
+      continue;
+    }
+    wrapped = true;
+    EXPECT_EQ(inFirstRow, 3) << "two rows of three";
+    EXPECT_GT(oneRow + 2 * ScaleToDpi(20, dpi), screen) << "one row would have fitted";
+    EXPECT_LE(size.cx, screen);
+    EXPECT_GT(cells[3]->rect.top, cells[0]->labelRect.bottom);
+    RECT cancel{};
+    ASSERT_TRUE(skin.GetButtonRect(kCancel, &cancel));
+    EXPECT_EQ(cancel.right, size.cx - ScaleToDpi(10, dpi));
+    EXPECT_GT(cancel.top, cells[5]->labelRect.bottom);
+  }
+  EXPECT_TRUE(wrapped) << "at 288 DPI one row is wider than the test's screen";
 }
 
 // ---------------------------------------------------------------- drawing

@@ -11,7 +11,6 @@
 
 #include "imaging/dpi_art.h"
 #include "imaging/image.h"
-#include "panel/skin_folders.h"
 #include "power/shutdown_action.h"
 #include "ui/dpi.h"
 #include "ui/handle.h"
@@ -32,16 +31,7 @@ struct SkinButton {
   std::unique_ptr<CImage> image;  // the three-row strip
 };
 
-// The built-in skin's row of cells within its background, and the panel
-// size that makes room for it; the background and cells are at dpi, and so
-// is cellGap, the pixels between two cells (negative: the usual 10 at dpi).
-struct BuiltInRow {
-  RECT row;
-  SIZE panel;
-};
-BuiltInRow PlaceBuiltInRow(SIZE background, int cellWidth, int cellHeight, int count, UINT dpi = kBaseDpi,
-                           int cellGap = -1);
-
+class CSkinPictureLoad;
 
 class CSkin {
  public:
@@ -77,8 +67,10 @@ class CSkin {
   void Clear();
 
   // Builds the built-in skin's buttons for the action set at dpi, measuring
-  // labels on dc; a file skin keeps its buttons (loaded again when it was
-  // loaded for another DPI). *size is the panel's size.
+  // labels on dc, in one row or, when that row would make the panel wider
+  // than the screen, in two (see builtin_layout.h); a file skin keeps its
+  // buttons (loaded again when it was loaded for another DPI). *size is the
+  // panel's size.
   void Layout(HDC dc, HMODULE stringModule, DWORD actions, SIZE* size, UINT dpi = kBaseDpi);
 
   bool GetButtonRect(DWORD action, RECT* rect) const;
@@ -94,9 +86,6 @@ class CSkin {
 
   // The labels' 9-point font at dpi.
   static UniqueFont CreateLabelFont(UINT dpi = kBaseDpi);
-  // A [points] value: the first two runs of decimal digits; anything else
-  // separates. A missing number is 0, a huge one 2147483647.
-  static void ParsePoint(const char* text, int* x, int* y);
 
   bool isBuiltIn() const { return isBuiltIn_; }
   // The DPI the skin's pictures and places are for.
@@ -109,18 +98,11 @@ class CSkin {
 
  private:
   SkinButton* NextFreeButton();
-  struct PendingFileSkin;
-  // Starts reading the description, which starts the decodes; false when
-  // the description's path cannot be made (nothing is then under way).
-  bool BeginFileSkin(const char* name, UINT dpi, const char* language);
-  // Waits for the reading and the decodes and places the buttons; false
-  // without a background.
-  bool FinishFileSkin();
+  // Takes over what a load under way decoded and places its buttons; the
+  // built-in skin when it has no background.
   void FinishLoading();
   void LayoutBuiltIn(HDC dc, DWORD actions, SIZE* size, const CImage& sheet, std::unique_ptr<CImage> cancel);
   void DrawLabelWith(HDC dc, HFONT font, DWORD action) const;
-  // The label text, empty when the module lacks it.
-  static int LoadLabel(HMODULE module, DWORD action, char (&text)[256]);
 
   // Nothing below ends before the context: the skin's end waits for its
   // loads before any member goes.
@@ -139,7 +121,9 @@ class CSkin {
   static const ArtIds kLogoArt;
   CImage caption_;
   CImage logo_;
-  std::unique_ptr<PendingFileSkin> pending_;
+  // A file skin's pictures being decoded, from StartLoading until Layout
+  // (or Load, Clear, the skin's end) takes or drops them.
+  std::unique_ptr<CSkinPictureLoad> loading_;
 };
 
 }  // namespace sombrel

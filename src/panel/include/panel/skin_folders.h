@@ -4,8 +4,9 @@
 // skin is stored by its relative path, "Folder\sombrelskin.ini", the same for
 // both; a folder beside the plug-in wins over the user's of the same name.
 //
-// Every stored or listed path goes through these two functions, so a rule
-// about what a relative path may name holds in one place.
+// Every stored or listed path goes through ResolveSkinPath and
+// RelativeSkinPath, so a rule about what a relative path may name holds in
+// one place; JoinPath is the one way a path is put together.
 #pragma once
 #include <windows.h>
 
@@ -13,6 +14,15 @@ namespace sombrel {
 
 // The description file's name within a skin's folder.
 inline constexpr char kSkinDescriptionFile[] = "sombrelskin.ini";
+
+// folder + name into path (folder may be path itself). A path that would not
+// fit is refused (false, and an empty path), never cut: a cut path may name
+// another file that exists.
+bool JoinPath(char (&path)[MAX_PATH], const char* folder, const char* name);
+// Cuts path after its last separator, keeping the folder and its trailing
+// separator ("" when it has none). Double-byte characters are stepped over
+// whole: the second byte of one may be a backslash.
+void KeepFolder(char* path);
 
 // "<plug-in folder>\skins\", the folder that holds one folder per skin; false,
 // and an empty folder, when that does not fit a path.
