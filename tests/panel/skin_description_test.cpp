@@ -10,7 +10,7 @@
 
 #include "panel/panel_fixture.h"
 #include "power/shutdown_action.h"
-#include "skin_description.h"
+#include "panel/skin_description.h"
 
 using namespace sombrel;
 using panel_test::TempSkin;

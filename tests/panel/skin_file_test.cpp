@@ -7,7 +7,7 @@
 #include <string>
 
 #include "panel/panel_fixture.h"
-#include "ini_section.h"
+#include "panel/ini_section.h"
 #include "panel/skin_folders.h"
 #include "panel/skin.h"
 #include "power/shutdown_action.h"

@@ -11,7 +11,7 @@
 #include "panel/panel_fixture.h"
 #include "panel/skin.h"
 #include "power/shutdown_action.h"
-#include "skin_picture_load.h"
+#include "panel/skin_picture_load.h"
 #include "support/screen.h"
 #include "ui/plugin_module.h"
 

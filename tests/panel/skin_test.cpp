@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "builtin_layout.h"
+#include "panel/builtin_layout.h"
 #include "panel/panel_fixture.h"
 #include "panel/skin.h"
 #include "power/shutdown_action.h"
