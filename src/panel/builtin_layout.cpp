@@ -37,7 +37,10 @@ BuiltInBlock PlaceBuiltInCells(SIZE background, int cellWidth, int cellHeight, i
                                int cellGap) {
   const int centreX = ScaleToDpi(kCentreX, dpi), centreY = ScaleToDpi(kCentreY, dpi);
   const int bandLeft = ScaleToDpi(kBandLeft, dpi), bandRight = ScaleToDpi(kBandRight, dpi);
-  const int bandTop = ScaleToDpi(kBandTop, dpi), bandBottom = ScaleToDpi(kBandBottom, dpi);
+  // One row is centred well inside the band; rows above each other would
+  // meet its edges, so they keep a gap's width from them.
+  const int inset = rows > 1 ? ScaleToDpi(kRowGap, dpi) : 0;
+  const int bandTop = ScaleToDpi(kBandTop, dpi) + inset, bandBottom = ScaleToDpi(kBandBottom, dpi) - inset;
   const int gap = cellGap < 0 ? ScaleToDpi(kCellGap, dpi) : cellGap;
   BuiltInBlock out{};
   RECT& cells = out.cells;

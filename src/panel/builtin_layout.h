@@ -41,8 +41,9 @@ BuiltInLayout LayOutBuiltIn(const BuiltInSizes& sizes);
 
 // The band arithmetic alone: `rows` rows of up to `columns` cells each,
 // cellGap apart side by side (negative: the usual 10 at dpi) and 10 at dpi
-// one above the other, placed in a background of that size (all at dpi);
-// the cells' rectangle and the panel's size that makes room for it.
+// one above the other, placed in a background of that size (all at dpi),
+// several rows 10 inside the band's top and bottom; the cells' rectangle
+// and the panel's size that makes room for it.
 struct BuiltInBlock {
   RECT cells;
   SIZE panel;

@@ -68,10 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
         CellsCase{"CellOf112MovesDown", 40, 112, 2, 1, {111, 45, 201, 157}, {313, 200}},
         CellsCase{"Tall", 40, 200, 2, 1, {111, 45, 201, 245}, {313, 288}},
         CellsCase{"NoCells", 60, 51, 0, 1, {161, 75, 151, 126}, {313, 198}},
-        // Two rows 10 apart: 2 x 50 + 10 fills the band's height exactly.
-        CellsCase{"TwoRowsFillTheBand", 70, 50, 3, 2, {41, 45, 271, 155}, {313, 198}},
-        CellsCase{"TwoTallRowsGrowThePanel", 70, 60, 3, 2, {41, 45, 271, 175}, {313, 218}},
-        CellsCase{"TwoWideRows", 120, 50, 4, 2, {20, 45, 530, 155}, {550, 198}}),
+        // Two rows 10 apart and 10 inside the band: 2 x 50 + 10 grows the
+        // panel by 20.
+        CellsCase{"TwoRowsKeepClearOfTheBandsEdges", 70, 50, 3, 2, {41, 55, 271, 165}, {313, 218}},
+        CellsCase{"TwoTallRows", 70, 60, 3, 2, {41, 55, 271, 185}, {313, 238}},
+        CellsCase{"TwoWideRows", 120, 50, 4, 2, {20, 55, 530, 165}, {550, 218}},
+        CellsCase{"TwoLowRowsFitTheBand", 60, 40, 2, 2, {91, 55, 221, 145}, {313, 198}}),
     [](const ::testing::TestParamInfo<CellsCase>& info) { return std::string(info.param.name); });
 
 // The whole arrangement for every number of cells, label widths from a

@@ -61,7 +61,8 @@ class CSkin {
   void Load(const char* name, UINT dpi = kBaseDpi, const char* language = nullptr);
   // Load, with a file skin's description read and its pictures decoded on
   // the thread pool meanwhile: the skin is not to be used before Layout,
-  // which waits for them (as do Load, Clear and the skin's end).
+  // which waits for them. Load, Clear and the skin's end drop them instead,
+  // waiting only for the decodes already under way.
   void StartLoading(const char* name, UINT dpi = kBaseDpi, const char* language = nullptr);
   void ResetToBuiltIn();
   void Clear();
