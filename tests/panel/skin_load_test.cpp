@@ -23,8 +23,8 @@ using panel_test::TempSkin;
 
 namespace {
 
-const char* const kKeys[] = {"TurnOff", "LogOff", "Restart", "StandBy", "SwitchUser", "Hibernate", "Cancel"};
-constexpr int kPictures = 1 + sizeof(kKeys) / sizeof(kKeys[0]);
+// The background and a strip for every key a skin file has.
+constexpr int kPictures = 1 + kPanelButtonCount;
 
 // Every picture large enough to take a while to decode, so a drop comes
 // while most of them wait their turn.
@@ -33,9 +33,9 @@ class SlowSkin {
   explicit SlowSkin(const std::string& name) : folder_(name) {
     folder_.WritePng("bg.png", Solid(1600, 1200, kRed));
     std::string ini = "[images]\r\nBackGround=bg.png\r\n";
-    for (const char* key : kKeys) {
-      folder_.WritePng(std::string(key) + ".png", Solid(1200, 1500, kBlue));
-      ini += std::string(key) + "=" + key + ".png\r\n";
+    for (const ActionRow& row : kSkinFileOrder) {
+      folder_.WritePng(std::string(row.skinKey) + ".png", Solid(1200, 1500, kBlue));
+      ini += std::string(row.skinKey) + "=" + row.skinKey + ".png\r\n";
     }
     folder_.WriteIni(ini);
   }
@@ -44,7 +44,8 @@ class SlowSkin {
   // Whether every picture can be removed at once: nothing holds one open.
   bool PicturesFree() const {
     bool free = ::DeleteFileA((folder_.folderPath() + "bg.png").c_str()) != FALSE;
-    for (const char* key : kKeys) free &= ::DeleteFileA((folder_.folderPath() + key + ".png").c_str()) != FALSE;
+    for (const ActionRow& row : kSkinFileOrder)
+      free &= ::DeleteFileA((folder_.folderPath() + row.skinKey + ".png").c_str()) != FALSE;
     return free;
   }
 

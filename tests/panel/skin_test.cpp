@@ -318,27 +318,28 @@ TEST(BuiltInLayout, EveryActionWrapsOnlyWhereOneRowIsWiderThanTheScreen) {
       if (const SkinButton* button = (row.flag & kActionFlags) ? skin.FindButton(row.flag) : nullptr)
         cells.push_back(button);
     }
-    ASSERT_EQ(cells.size(), 6u);
+    const int count = static_cast<int>(cells.size());
+    ASSERT_EQ(count, kSheetColumnCount) << "a cell for every action";
     const int pitch = cells[1]->labelRect.left - cells[0]->labelRect.left;
-    const int oneRow = pitch * 5 + Width(cells[0]->labelRect);
+    const int oneRow = pitch * (count - 1) + Width(cells[0]->labelRect);
     int inFirstRow = 0;
     for (const SkinButton* cell : cells) inFirstRow += cell->rect.top == cells[0]->rect.top;
     if (dpi <= 144) {
-      EXPECT_EQ(inFirstRow, 6) << "the look tests' pictures are one row";
+      EXPECT_EQ(inFirstRow, count) << "the look tests' pictures are one row";
     }
-    if (inFirstRow == 6) {
+    if (inFirstRow == count) {
       EXPECT_LE(size.cx, screen);
       continue;
     }
     wrapped = true;
-    EXPECT_EQ(inFirstRow, 3) << "two rows of three";
+    EXPECT_EQ(inFirstRow, (count + 1) / 2) << "two rows, the upper one full";
     EXPECT_GT(oneRow + 2 * ScaleToDpi(20, dpi), screen) << "one row would have fitted";
     EXPECT_LE(size.cx, screen);
-    EXPECT_GT(cells[3]->rect.top, cells[0]->labelRect.bottom);
+    EXPECT_GT(cells[inFirstRow]->rect.top, cells[0]->labelRect.bottom);
     RECT cancel{};
     ASSERT_TRUE(skin.GetButtonRect(kCancel, &cancel));
     EXPECT_EQ(cancel.right, size.cx - ScaleToDpi(10, dpi));
-    EXPECT_GT(cancel.top, cells[5]->labelRect.bottom);
+    EXPECT_GT(cancel.top, cells[count - 1]->labelRect.bottom);
   }
   EXPECT_TRUE(wrapped) << "at 288 DPI one row is wider than the test's screen";
 }
