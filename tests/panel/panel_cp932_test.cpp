@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "panel/skin.h"
+#include "panel/skin_folders.h"
 #include "power/shutdown_action.h"
 #include "res/resource.h"
 #include "support/dialog_layout.h"
@@ -85,6 +86,18 @@ class JapaneseModule : public ::testing::Test {
 };
 
 }  // namespace
+
+// Under code page 932 the second byte of a character may be a backslash
+// (0x5C in "表", 0x95 0x5C): it separates nothing.
+TEST(JapanesePaths, TheFolderOfAPathCutsOnlyAtWholeSeparators) {
+  ASSERT_TRUE(::IsDBCSLeadByte(0x95)) << "not code page 932";
+  char path[MAX_PATH] = "C:\\skins\\\x95\x5C.ini";
+  KeepFolder(path);
+  EXPECT_STREQ(path, "C:\\skins\\");
+  char inside[MAX_PATH] = "C:\\skins\\\x95\x5C\\sombrelskin.ini";
+  KeepFolder(inside);
+  EXPECT_STREQ(inside, "C:\\skins\\\x95\x5C\\");
+}
 
 TEST_F(JapaneseModule, LabelsAreDrawnWithAJapaneseFont) {
   const UniqueFont font = CSkin::CreateLabelFont();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "support/device_names.h"
 #include "support/screen.h"
 #include "ui/plugin_module.h"
+#include "ui/text.h"
 
 using namespace sombrel;
 using namespace panel_test::colours;
@@ -376,6 +378,50 @@ TEST(FileSkin, AnImagePathTooLongIsRefusedNotCut) {
 }
 
 }  // namespace
+
+// The one join of the library's paths: the longest path that fits is made
+// whole, one character more is none (never a cut one), and a folder may be
+// joined onto itself; the folder of a path keeps its separator.
+TEST(SkinFolders, JoinPathRefusesWhatDoesNotFitAndKeepFolderCutsAfterTheLastSeparator) {
+  const std::string head(200, 'h');
+  const struct {
+    const char* name;
+    std::string folder, file;
+    bool joined;
+  } joins[] = {
+      {"plain", "C:\\skins\\", "Graphite\\sombrelskin.ini", true},
+      {"longest", head, std::string(MAX_PATH - 1 - head.size(), 't'), true},
+      {"one too long", head, std::string(MAX_PATH - head.size(), 't'), false},
+      {"empty name", "C:\\skins\\", "", true},
+  };
+  for (const auto& j : joins) {
+    SCOPED_TRACE(j.name);
+    char path[MAX_PATH];
+    std::memset(path, 'x', sizeof(path));
+    EXPECT_EQ(JoinPath(path, j.folder.c_str(), j.file.c_str()), j.joined);
+    EXPECT_EQ(std::string(path), j.joined ? j.folder + j.file : std::string());
+  }
+  char grown[MAX_PATH] = "C:\\skins";
+  ASSERT_TRUE(JoinPath(grown, grown, "\\Graphite\\"));
+  EXPECT_STREQ(grown, "C:\\skins\\Graphite\\");
+  EXPECT_FALSE(JoinPath(grown, grown, std::string(MAX_PATH, 'g').c_str()));
+  EXPECT_STREQ(grown, "");
+
+  const struct {
+    const char* path;
+    const char* folder;
+  } folders[] = {{"C:\\skins\\Graphite\\sombrelskin.ini", "C:\\skins\\Graphite\\"},
+                 {"C:/skins/Graphite/a.png", "C:/skins/Graphite/"},
+                 {"C:\\skins\\", "C:\\skins\\"},
+                 {"sombrelskin.ini", ""},
+                 {"", ""}};
+  for (const auto& f : folders) {
+    char path[MAX_PATH];
+    CopyText(path, f.path);
+    KeepFolder(path);
+    EXPECT_STREQ(path, f.folder) << f.path;
+  }
+}
 
 // ---------------------------------------------------------------- reading the description
 
