@@ -33,10 +33,16 @@ bool PicturePath(char (&path)[MAX_PATH], const char* folder, const char* fileNam
   return IsNameWithinFolder(fileName) && JoinPath(path, folder, fileName);
 }
 
+// Every picture of a file skin is decoded here, or copied from the cache
+// of pictures decoded before.
+bool DecodePicture(const char* path, const ImageBound& bound, CImage* image, CImagingContext& imaging) {
+  return SkinPictureCache().Load(path, bound, image, &imaging);
+}
+
 bool LoadImageFrom(const char* folder, const char* fileName, const ImageBound& bound, CImage* image,
                    CImagingContext& imaging) {
   char path[MAX_PATH];
-  return PicturePath(path, folder, fileName) && SkinPictureCache().Load(path, bound, image, &imaging);
+  return PicturePath(path, folder, fileName) && DecodePicture(path, bound, image, imaging);
 }
 
 // The variant of a picture beside it: "name<marker>.png" for "name.png"
@@ -65,8 +71,7 @@ bool LoadVariant(const char* folder, const char* fileName, const char* marker, c
                  CImage* image, CImagingContext& imaging) {
   char variant[MAX_PATH], path[MAX_PATH];
   return VariantName(fileName, marker, variant) && PicturePath(path, folder, variant) &&
-         ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES &&
-         SkinPictureCache().Load(path, bound, image, &imaging);
+         ::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES && DecodePicture(path, bound, image, imaging);
 }
 
 // A skin's picture for dpi and the language (two letters, or empty), a
