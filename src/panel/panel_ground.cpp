@@ -1,4 +1,4 @@
-#include "panel/panel_ground.h"
+#include "panel_ground.h"
 
 namespace sombrel {
 

@@ -4,9 +4,10 @@
 
 #include <new>
 
-#include "panel/panel_ground.h"
-#include "png_button_accessible.h"
+#include "panel/panel_picture.h"
 #include "panel/skin.h"
+#include "panel_ground.h"
+#include "png_button_accessible.h"
 #include "tooltip/rich_tooltip.h"
 #include "ui/handle.h"
 #include "ui/plugin_module.h"
@@ -177,27 +178,9 @@ int CPngButton::shownState() const { return state_; }
 
 bool CPngButton::showsFocus() const { return focusCues_ && ::GetFocus() == window(); }
 
-// Not the hover look, which says where the mouse is: a ring just inside the
-// button, light over a dark edge so that it reads on any skin, each line a
-// pixel at 96 DPI and as many as the DPI makes of one.
+// The focus ring is the picture's, drawn over the look.
 void CPngButton::DrawFocusRing(HDC dc) const {
-  const int line = skin_ ? ScaleToDpi(1, skin_->dpi()) : 1;
-  const int width = place_.right - place_.left;
-  const int height = place_.bottom - place_.top;
-  if (width <= 4 * line || height <= 4 * line) return;
-  auto frame = [&](int inset, COLORREF colour) {
-    UniqueBrush brush(::CreateSolidBrush(colour));
-    if (!brush) return;
-    const RECT edges[] = {
-        {inset, inset, width - inset, inset + line},
-        {inset, height - inset - line, width - inset, height - inset},
-        {inset, inset + line, inset + line, height - inset - line},
-        {width - inset - line, inset + line, width - inset, height - inset - line},
-    };
-    for (const RECT& edge : edges) ::FillRect(dc, &edge, brush.get());
-  };
-  frame(0, RGB(24, 24, 24));
-  frame(line, RGB(255, 255, 255));
+  if (skin_) CPanelPicture(*skin_).DrawFocus(dc, RECT{0, 0, place_.right - place_.left, place_.bottom - place_.top});
 }
 
 // The tooltip sees each message first: the mouse and key traffic is what
@@ -380,7 +363,7 @@ void CPngButton::PaintLook(HDC dc) const {
   // Drawn straight in: the panel paints its buttons' first looks with its
   // own, and a look that is shown once needs no face of its own.
   if (ground_ && skin_ && ground_->Copy(dc, 0, 0, place_)) {
-    skin_->DrawButtonRow(dc, action_, look, client);
+    CPanelPicture(*skin_).DrawButton(dc, action_, look, client);
     return;
   }
   PaintOverParent(dc);
@@ -398,7 +381,7 @@ HDC CPngButton::Face(int look, HDC reference) const {
     face.Reset();
     return nullptr;
   }
-  skin_->DrawButtonRow(face.dc(), action_, look, client);
+  CPanelPicture(*skin_).DrawButton(face.dc(), action_, look, client);
   return face.dc();
 }
 
@@ -411,7 +394,10 @@ void CPngButton::PaintOverParent(HDC dc) const {
     ::OffsetViewportOrgEx(dc, -place_.left, -place_.top, nullptr);
     ::SendMessageA(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
   }
-  if (skin_) skin_->DrawButton(dc, action_, shownState(), 0, 0);
+  if (skin_) {
+    CPanelPicture(*skin_).DrawButton(dc, action_, shownState(),
+                                     RECT{0, 0, place_.right - place_.left, place_.bottom - place_.top});
+  }
 }
 
 }  // namespace sombrel

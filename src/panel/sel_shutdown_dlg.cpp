@@ -7,6 +7,7 @@
 #include <new>
 
 #include "later_menu.h"
+#include "panel/panel_picture.h"
 #include "panel_keys.h"
 #include "panel_tip.h"
 #include "png_button.h"
@@ -16,6 +17,7 @@
 #include "res/resource.h"
 #include "tooltip/markup_plain_text.h"
 #include "tooltip/rich_tooltip.h"
+#include "ui/control_rect.h"
 #include "ui/dpi.h"
 #include "ui/handle.h"
 #include "ui/plugin_module.h"
@@ -36,12 +38,9 @@ struct ChildPaint {
 
 BOOL CALLBACK PaintChild(HWND child, LPARAM context) {
   ChildPaint& pass = *reinterpret_cast<ChildPaint*>(context);
-  RECT place{};
-  if (::GetParent(child) != pass.panel || !(::GetWindowLongPtrA(child, GWL_STYLE) & WS_VISIBLE) ||
-      !::GetWindowRect(child, &place))
-    return TRUE;
-  ::MapWindowPoints(nullptr, pass.panel, reinterpret_cast<POINT*>(&place), 2);
-  if (!::RectInRegion(pass.dirty, &place)) return TRUE;
+  if (::GetParent(child) != pass.panel || !(::GetWindowLongPtrA(child, GWL_STYLE) & WS_VISIBLE)) return TRUE;
+  const RECT place = ChildRect(pass.panel, child);
+  if (::IsRectEmpty(&place) || !::RectInRegion(pass.dirty, &place)) return TRUE;
   // Painted whole; where it reaches out of the part, it repaints that
   // itself should it be due.
   SavedDcState saved(pass.dc);
@@ -165,6 +164,8 @@ void CSelShutdownDlg::OnPaint() {
   if (pass.paintedAny) ::RedrawWindow(window(), nullptr, dirty.get(), RDW_VALIDATE | RDW_NOFRAME | RDW_ALLCHILDREN);
 }
 
+CPanelPicture CSelShutdownDlg::Picture() const { return CPanelPicture(skin_, actions_); }
+
 void CSelShutdownDlg::ComposeGround(HDC reference, const RECT& part) {
   ground_.Reset();
   groundReady_ = false;
@@ -191,8 +192,7 @@ void CSelShutdownDlg::PaintContent(HDC dc) const {
 void CSelShutdownDlg::PaintFromSkin(HDC dc) const {
   RECT client{};
   ::GetClientRect(window(), &client);
-  skin_.DrawBackground(dc, client);
-  skin_.DrawLabels(dc, actions_);
+  Picture().DrawGround(dc, client);
 }
 
 LRESULT CSelShutdownDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, int* handled) {

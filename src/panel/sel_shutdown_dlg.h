@@ -6,13 +6,14 @@
 
 #include <memory>
 
-#include "panel/panel_ground.h"
+#include "panel_ground.h"
 #include "panel_keys.h"
 #include "panel/skin.h"
 #include "ui/ostrel_dialog.h"
 
 namespace sombrel {
 
+class CPanelPicture;
 class CPngButton;
 class CRichToolTip;
 
@@ -49,8 +50,9 @@ class CSelShutdownDlg : public COstrelDialog {
   const CSkin& skin() const { return skin_; }
   CRichToolTip* toolTip() const { return toolTip_.get(); }
 
-  // The panel's picture (background and labels) into dc, in client
-  // coordinates; also what its buttons show beneath their strips.
+  // The panel's picture beneath its buttons (background and labels) into
+  // dc, in client coordinates; also what its buttons show beneath their
+  // strips.
   void PaintContent(HDC dc) const;
   // That picture as composed at the layout, which paints and buttons copy.
   const CPanelGround& ground() const { return ground_; }
@@ -74,6 +76,8 @@ class CSelShutdownDlg : public COstrelDialog {
   // with `reference`.
   void ComposeGround(HDC reference, const RECT& part);
   void PaintFromSkin(HDC dc) const;
+  // The skin's picture with the labels of the enabled actions.
+  CPanelPicture Picture() const;
 
   HMODULE stringModule_;
   CSkin skin_;

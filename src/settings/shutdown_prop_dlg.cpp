@@ -4,22 +4,16 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <utility>
 
+#include "about_dlg.h"
 #include "action_boxes.h"
+#include "panel/skin_folders.h"
 #include "power/action_availability.h"
 #include "power/shutdown_action.h"
 #include "res/resource.h"
-#include "panel/skin_folders.h"
-#include "about_dlg.h"
 #include "ui/control_rect.h"
-#include "ui/dpi.h"
 #include "ui/handle.h"
-#include "ui/module_version.h"
-#include "ui/plugin_module.h"
 #include "ui/resource_string.h"
 #include "ui/text.h"
 
@@ -28,15 +22,6 @@ namespace {
 
 // The page of the shipped skins that the package writes into the skins folder.
 constexpr char kSkinsPage[] = "index.html";
-constexpr LRESULT kBuiltInData = -1;
-
-// A child's window rectangle in its dialog's client coordinates.
-RECT ChildRect(HWND dialog, HWND child) {
-  RECT rect{};
-  ::GetWindowRect(child, &rect);
-  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
-  return rect;
-}
 
 void PlaceChild(HWND child, const RECT& rect) {
   ::SetWindowPos(child, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
@@ -84,53 +69,6 @@ CShutDownPropDlg::~CShutDownPropDlg() = default;
 
 void CShutDownPropDlg::SetSkinPath(const char* path) { CopyText(skinPath_, path); }
 
-SIZE CShutDownPropDlg::PreviewSize(int w, int h, int aw, int ah) {
-  if (w <= 0 || h <= 0 || aw <= 0 || ah <= 0) return {aw > 0 ? aw : 0, ah > 0 ? ah : 0};
-  // The whole skin, as large as the area lets it be: the side that meets
-  // the area first fills it, the other keeps the ratio (and is never more
-  // than the area, as the exact ratio is not).
-  if (static_cast<LONGLONG>(w) * ah >= static_cast<LONGLONG>(h) * aw) {
-    const int cy = ::MulDiv(h, aw, w);
-    return {aw, cy > 0 ? cy : 1};
-  }
-  const int cx = ::MulDiv(w, ah, h);
-  return {cx > 0 ? cx : 1, ah};
-}
-
-// The newest write among a skin's files: its folder's entries and those of
-// the folders in it (pictures may sit in a subfolder). Editing a file in
-// place changes its own time, not its folder's.
-FILETIME CShutDownPropDlg::SkinWritten(const char* relativePath) {
-  FILETIME newest{};
-  char description[MAX_PATH];
-  if (!relativePath[0] || !ResolveSkinPath(relativePath, description)) return newest;
-  char folder[MAX_PATH];
-  CopyText(folder, description);
-  ::PathRemoveFileSpecA(folder);
-  // Bounded: a skin is a handful of files, a huge folder is no skin's.
-  int budget = 512;
-  auto scan = [&](const char* where, bool descend, auto& self) -> void {
-    char pattern[MAX_PATH];
-    if (!JoinPath(pattern, where, "\\*")) return;
-    WIN32_FIND_DATAA found;
-    UniqueFind find(::FindFirstFileA(pattern, &found));
-    if (!find) return;
-    do {
-      if (--budget < 0) return;
-      if (lstrcmpA(found.cFileName, ".") == 0 || lstrcmpA(found.cFileName, "..") == 0) continue;
-      if (::CompareFileTime(&found.ftLastWriteTime, &newest) > 0) newest = found.ftLastWriteTime;
-      char inner[MAX_PATH];
-      if (descend && (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && JoinPath(inner, where, "\\") &&
-          lstrlenA(inner) + lstrlenA(found.cFileName) < MAX_PATH) {
-        lstrcatA(inner, found.cFileName);
-        self(inner, false, self);
-      }
-    } while (::FindNextFileA(find.get(), &found));
-  };
-  scan(folder, true, scan);
-  return newest;
-}
-
 // A distributor's own site when the build names one. Otherwise the page of
 // the shipped skins beside the plug-in, as a file: URL so that the browser
 // opens it (it says where a skin goes); a tree without that page (a
@@ -159,89 +97,13 @@ bool CShutDownPropDlg::SkinsPageTarget(char (&target)[kSkinsTargetSize]) {
   return true;
 }
 
-const char* CShutDownPropDlg::skinRecord(int index) const {
-  const Record* record = skins_.Item(index);
-  return record ? record->path : "";
-}
-
 void CShutDownPropDlg::FillSkinList() {
-  HWND combo = ::GetDlgItem(window(), IDC_SKIN_LIST);
   // The built-in skin's entry is named in the dialog's language; the plug-in's
   // own text stands in for a module that lacks it.
   CResourceString builtIn;
   const char* builtInName = builtIn.LoadText(resourceModule(), IDS_SKIN_DEFAULT);
   if (!builtInName[0]) builtInName = "<default>";
-  const LRESULT item = ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(builtInName));
-  ::SendMessageA(combo, CB_SETITEMDATA, item, kBuiltInData);
-
-  // The plug-in's skins first: one of the user's with the same folder name
-  // is that one.
-  char folder[MAX_PATH];
-  if (SkinsFolder(folder)) ListSkinsIn(combo, folder);
-  if (UserSkinsFolder(folder, true)) ListSkinsIn(combo, folder);
-
-  SelectItemWithData(kBuiltInData);
-  char current[MAX_PATH];
-  if (ResolveSkinPath(skinPath_, current)) {
-    for (int i = 0; i < skins_.count(); ++i) {
-      if (lstrcmpiA(skinRecord(i), current) == 0) {
-        SelectItemWithData(i);
-        break;
-      }
-    }
-  }
-}
-
-void CShutDownPropDlg::ListSkinsIn(HWND combo, const char* folder) {
-  char pattern[MAX_PATH];
-  if (!JoinPath(pattern, folder, "*")) return;
-  WIN32_FIND_DATAA found;
-  UniqueFind find(::FindFirstFileA(pattern, &found));
-  if (!find) return;
-  do {
-    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
-    if (lstrcmpA(found.cFileName, ".") == 0 || lstrcmpA(found.cFileName, "..") == 0) continue;
-    // A folder whose description file's path would not fit is skipped,
-    // never cut into another path.
-    char description[MAX_PATH];
-    if (!JoinPath(description, folder, found.cFileName) || !::PathAddBackslashA(description) ||
-        lstrlenA(description) + lstrlenA(kSkinDescriptionFile) >= MAX_PATH) {
-      continue;
-    }
-    lstrcatA(description, kSkinDescriptionFile);
-    // Listed only where its stored path leads back to it: a folder of the
-    // user's that one beside the plug-in shadows is not offered.
-    char resolved[MAX_PATH];
-    if (!ResolveSkinPath(RelativeSkinPath(description), resolved) || lstrcmpiA(resolved, description) != 0) continue;
-    char name[255] = "";
-    ::GetPrivateProfileStringA("general", "Name", "", name, sizeof(name), description);
-    if (!name[0]) continue;
-    Record record;
-    CopyText(record.path, description);
-    if (!skins_.Append(record)) return;
-    const LRESULT item = ::SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-    ::SendMessageA(combo, CB_SETITEMDATA, item, skins_.count() - 1);
-  } while (::FindNextFileA(find.get(), &found));
-}
-
-void CShutDownPropDlg::SelectItemWithData(LRESULT data) {
-  HWND combo = ::GetDlgItem(window(), IDC_SKIN_LIST);
-  const LRESULT count = ::SendMessageA(combo, CB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    if (::SendMessageA(combo, CB_GETITEMDATA, i, 0) == data) {
-      ::SendMessageA(combo, CB_SETCURSEL, i, 0);
-      return;
-    }
-  }
-}
-
-const char* CShutDownPropDlg::SelectedSkinPath() const {
-  HWND combo = ::GetDlgItem(window(), IDC_SKIN_LIST);
-  const LRESULT selected = ::SendMessageA(combo, CB_GETCURSEL, 0, 0);
-  if (selected == CB_ERR) return "";
-  const LRESULT data = ::SendMessageA(combo, CB_GETITEMDATA, selected, 0);
-  if (data < 0 || data >= skins_.count()) return "";
-  return RelativeSkinPath(skinRecord(static_cast<int>(data)));
+  skins_.Fill(::GetDlgItem(window(), IDC_SKIN_LIST), builtInName, skinPath_);
 }
 
 void CShutDownPropDlg::RenderPreview() {
@@ -249,85 +111,7 @@ void CShutDownPropDlg::RenderPreview() {
   HWND control = ::GetDlgItem(window(), IDC_PREVIEW);
   if (!control || !::GetWindowRect(control, &marker)) return;
   const SIZE area{marker.right - marker.left, marker.bottom - marker.top};
-  const char* path = SelectedSkinPath();
-  // A skin edited since its preview was made is made again.
-  const FILETIME written = SkinWritten(path);
-  for (int i = 0; i < kKeptPreviews; ++i) {
-    const KeptPreview& kept = previews_[i];
-    if (kept.image.IsValid() && kept.area.cx == area.cx && kept.area.cy == area.cy &&
-        lstrcmpiA(kept.path, path) == 0 && ::CompareFileTime(&kept.written, &written) == 0) {
-      if (i > 0) {
-        MoveToFront(i);
-        KeepShownReady();
-      }
-      return;
-    }
-  }
-  CImage made = MakePreview(path, area);
-  // Only a complete new preview replaces the last good one.
-  if (!made.IsValid()) return;
-  // The oldest makes room.
-  MoveToFront(kKeptPreviews - 1);
-  KeptPreview& front = previews_[0];
-  CopyText(front.path, path);
-  front.area = area;
-  front.written = written;
-  front.image = std::move(made);
-  KeepShownReady();
-}
-
-// A preview with see-through pixels is kept premultiplied for its paints;
-// an opaque one (every preview made from a bitmap) is copied as it is.
-void CShutDownPropDlg::KeepShownReady() {
-  shown_.Reset();
-  if (!previews_[0].image.IsOpaque()) shown_.Create(previews_[0].image);
-}
-
-void CShutDownPropDlg::MoveToFront(int index) {
-  if (index <= 0 || index >= kKeptPreviews) return;
-  KeptPreview moved = std::move(previews_[index]);
-  for (int i = index; i > 0; --i) previews_[i] = std::move(previews_[i - 1]);
-  previews_[0] = std::move(moved);
-}
-
-CImage CShutDownPropDlg::MakePreview(const char* path, SIZE area) {
-  CImage rendered(kImageFormatUnknown);
-  // The skin lives only while its preview is made.
-  // Made at the dialog's DPI, as the panel would be shown there, so a
-  // preview that grew with the dialog is not an enlarged 96-DPI picture.
-  const UINT dpi = WindowDpi(window());
-  CSkin skin(imaging_);
-  // In the words and letters of the panel that the dialog's texts go with.
-  char language[3];
-  ModuleLanguageName(resourceModule() ? resourceModule() : PluginModule(), language);
-  skin.Load(path[0] ? path : nullptr, dpi, language);
-  WindowDc dialogDc(window());
-  if (!dialogDc) return rendered;
-  SIZE size = {0, 0};
-  // Every action, as if all were enabled, so the preview shows the whole skin.
-  skin.Layout(dialogDc.get(), resourceModule(), kActionFlags, &size, dpi);
-  if (size.cx <= 0 || size.cy <= 0) return rendered;
-
-  UniqueMemoryDc memory(::CreateCompatibleDC(dialogDc.get()));
-  UniqueBitmap bitmap(::CreateCompatibleBitmap(dialogDc.get(), size.cx, size.cy));
-  if (!memory || !bitmap) return rendered;
-  {
-    SelectionScope selected(memory.get(), bitmap.get());
-    const RECT all = {0, 0, size.cx, size.cy};
-    skin.DrawBackground(memory.get(), all);
-    // As the panel would create its buttons.
-    for (const ActionRow& row : kPanelOrder) {
-      RECT r = {0, 0, 0, 0};
-      skin.GetButtonRect(row.flag, &r);
-      skin.DrawButton(memory.get(), row.flag, kStateNormal, r.left, r.top);
-      skin.DrawLabel(memory.get(), row.flag);
-    }
-  }
-  memory.reset();
-  if (!rendered.CreateFromHBITMAP(bitmap.get(), nullptr)) return rendered;
-  const SIZE scaled = PreviewSize(size.cx, size.cy, area.cx, area.cy);
-  if (!rendered.Resample(scaled.cx, scaled.cy, 0)) rendered.Destroy();
-  return rendered;
+  previews_.Show(skins_.SelectedPath(::GetDlgItem(window(), IDC_SKIN_LIST)), area, window(), resourceModule());
 }
 
 void CShutDownPropDlg::InvalidatePreview() {
@@ -500,16 +284,7 @@ void CShutDownPropDlg::OnPaint() {
 
 void CShutDownPropDlg::PaintContent(HDC dc) const {
   RECT area{};
-  const CImage& preview = previews_[0].image;
-  if (!ControlClientRect(window(), IDC_PREVIEW, &area) || !preview.IsValid()) return;
-  // Centred in the area it was fitted to: a skin of another shape leaves
-  // even margins, and nothing is drawn beyond the area.
-  const int x = area.left + (area.right - area.left - preview.GetWidth()) / 2;
-  const int y = area.top + (area.bottom - area.top - preview.GetHeight()) / 2;
-  SavedDcState saved(dc);
-  ::IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
-  if (shown_.valid() && shown_.Draw(dc, x, y)) return;
-  preview.DrawAlpha(dc, x, y, -1, -1, nullptr, false);
+  if (ControlClientRect(window(), IDC_PREVIEW, &area)) previews_.Paint(dc, area);
 }
 
 void CShutDownPropDlg::OnCommand(DWORD wParam) {
@@ -551,7 +326,7 @@ int CShutDownPropDlg::OnOK() {
   if (!policy_.fixesHotKey) {
     hotKey_ = static_cast<WORD>(::SendDlgItemMessageA(window(), IDC_HOTKEY, HKM_GETHOTKEY, 0, 0));
   }
-  CopyText(skinPath_, SelectedSkinPath());
+  CopyText(skinPath_, skins_.SelectedPath(::GetDlgItem(window(), IDC_SKIN_LIST)));
   return 1;
 }
 

@@ -176,7 +176,7 @@ TEST(PreviewSize, ShowsTheWholeSkinAsLargeAsTheAreaLets) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-    SIZE s = CShutDownPropDlg::PreviewSize(c.w, c.h, c.aw, c.ah);
+    SIZE s = sombrel::CPreviewCache::PreviewSize(c.w, c.h, c.aw, c.ah);
     EXPECT_EQ(s.cx, c.cx);
     EXPECT_EQ(s.cy, c.cy);
     EXPECT_LE(s.cx, c.aw);
@@ -309,10 +309,10 @@ TEST_F(SkinsFolder, EverySelectionRendersThePreviewAgain) {
   HDC screen = ::GetDC(nullptr);
   skin.Layout(screen, sombrel::PluginModule(), sombrel::kActionFlags, &skinSize);
   ::ReleaseDC(nullptr, screen);
-  SIZE expectedBuiltIn = CShutDownPropDlg::PreviewSize(skinSize.cx, skinSize.cy, area.cx, area.cy);
+  SIZE expectedBuiltIn = sombrel::CPreviewCache::PreviewSize(skinSize.cx, skinSize.cy, area.cx, area.cy);
   EXPECT_EQ(builtIn.cx, expectedBuiltIn.cx);
   EXPECT_EQ(builtIn.cy, expectedBuiltIn.cy);
-  SIZE expectedBlue = CShutDownPropDlg::PreviewSize(100, 50, area.cx, area.cy);
+  SIZE expectedBlue = sombrel::CPreviewCache::PreviewSize(100, 50, area.cx, area.cy);
   EXPECT_EQ(blue.cx, expectedBlue.cx);
   EXPECT_EQ(blue.cy, expectedBlue.cy);
   // And what it shows: the built-in skin's dark band, then Blue Glass's

@@ -5,19 +5,15 @@
 #include <windows.h>
 
 #include "imaging/image.h"
-#include "imaging/imaging_context.h"
-#include "imaging/premultiplied_image.h"
-#include "panel/skin.h"
 #include "power/action_policy.h"
-#include "ui/grow_array.h"
+#include "settings/preview_cache.h"
+#include "settings/skin_list.h"
 #include "ui/ostrel_dialog.h"
 
 namespace sombrel {
 
 class CShutDownPropDlg : public COstrelDialog {
  public:
-  static constexpr int kRecordSize = 515;
-
   CShutDownPropDlg();
   ~CShutDownPropDlg() override;
 
@@ -33,23 +29,11 @@ class CShutDownPropDlg : public COstrelDialog {
   DWORD actions() const { return actions_; }
   WORD hotKey() const { return hotKey_; }
 
-  // The skins found on disk: full paths of their description files.
-  int skinCount() const { return skins_.count(); }
-  // "" outside 0..skinCount() - 1.
-  const char* skinRecord(int index) const;
+  // The skins found on disk, listed in the skin box.
+  const CSkinList& skins() const { return skins_; }
   // The preview shown: of the skin selected, or the last one that could be
   // made.
-  const CImage& preview() const { return previews_[0].image; }
-  // Previews kept of the skins shown lately (the one shown among them), so
-  // that moving through the list shows a skin seen before without decoding
-  // it again.
-  static constexpr int kKeptPreviews = 4;
-
-  // The preview's size for a skin of w x h shown in an area of aw x ah:
-  // the whole skin, its ratio kept, as large as fits the area.
-  static SIZE PreviewSize(int w, int h, int aw, int ah);
-  // The newest write time among a skin's files; zero for the built-in one.
-  static FILETIME SkinWritten(const char* relativePath);
+  const CImage& preview() const { return previews_.shown(); }
 
   // What "Get more skins..." opens; false when there is nothing to open.
   static constexpr int kSkinsTargetSize = 2084;
@@ -64,28 +48,8 @@ class CShutDownPropDlg : public COstrelDialog {
   int OnOK() override;
 
  private:
-  struct Record {
-    char path[kRecordSize];
-  };
-  struct KeptPreview {
-    char path[kRecordSize] = "";  // relative; "" for the built-in skin
-    SIZE area{};                  // the preview area it was scaled for
-    FILETIME written{};           // the skin's files' newest write then
-    CImage image;
-  };
-
   void FillSkinList();
-  // Appends the named skins of one skins folder to the list and the box.
-  void ListSkinsIn(HWND combo, const char* folder);
-  void SelectItemWithData(LRESULT data);
-  // The selected skin's relative path, or "" for the built-in skin.
-  const char* SelectedSkinPath() const;
   void RenderPreview();
-  // The preview of a skin scaled for an area, made anew; invalid on failure.
-  CImage MakePreview(const char* path, SIZE area);
-  // Moves kept preview `index` to the front, where the shown one is.
-  void MoveToFront(int index);
-  void KeepShownReady();
   void InvalidatePreview();
   // The boxes of actions this machine cannot do, or that the policy turns
   // off, say so after their text; the dialog grows where their text would
@@ -96,13 +60,8 @@ class CShutDownPropDlg : public COstrelDialog {
   void AddPolicyNote();
   void WidenActionColumn(int wider);
 
-  // Lent to each preview's skin, so that every decode of the dialog's life
-  // shares one factory.
-  CImagingContext imaging_;
-  CGrowArray<Record> skins_;
-  // Newest first; [0] is the one shown.
-  KeptPreview previews_[kKeptPreviews];
-  CPremultipliedImage shown_;  // previews_[0] ready to blend, unless opaque
+  CSkinList skins_;
+  CPreviewCache previews_;
   char skinPath_[260] = "";
   DWORD actions_ = 0;
   WORD hotKey_ = 0;

@@ -3,8 +3,11 @@
 
 namespace sombrel {
 
-// The window rectangle of a dialog's control in the dialog's client
-// coordinates; hidden controls mark where pictures and previews go.
+// A child window's rectangle in its parent's client coordinates; empty when
+// it has none (no such window).
+RECT ChildRect(HWND parent, HWND child);
+// The same for a dialog's control by its id; hidden controls mark where
+// pictures and previews go.
 bool ControlClientRect(HWND dialog, int id, RECT* out);
 
 }  // namespace sombrel
