@@ -7,6 +7,7 @@
 #include <shlwapi.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "imaging/image.h"
 #include "imaging/wic_decoder.h"
 #include "panel/picture_cache.h"
+#include "panel/sel_shutdown_dlg.h"
 #include "panel/skin.h"
 #include "panel/skin_folders.h"
 #include "power/power_calls.h"
@@ -26,11 +28,13 @@
 #include "support/accessible_probe.h"
 #include "support/dialog_driver.h"
 #include "support/host_double.h"
+#include "support/input.h"
 #include "support/memory_stream.h"
 #include "support/process.h"
 #include "support/played_machine.h"
 #include "support/policy_scope.h"
 #include "support/screen.h"
+#include "ui/dpi.h"
 #include "ui/plugin_module.h"
 
 using sombrel::CShutDownPropDlg;
@@ -320,6 +324,137 @@ TEST_F(SkinsFolder, EverySelectionRendersThePreviewAgain) {
   EXPECT_NE(builtInCorner, CLR_INVALID);
   EXPECT_FALSE(testing_support::Near(builtInCorner, RGB(0x20, 0x40, 0xA0), 24));
   EXPECT_TRUE(testing_support::Near(blueCentre, RGB(0x20, 0x40, 0xA0), 8)) << std::hex << blueCentre;
+}
+
+namespace {
+
+// A picture's pixels in a bitmap, as a preview is made from one, scaled to
+// the preview's size for an area.
+sombrel::CImage ScaledAsAPreview(const testing_support::Pixels& shown, SIZE area) {
+  sombrel::CImage image;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = shown.width;
+  bi.bmiHeader.biHeight = -shown.height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bitmap) return image;
+  std::memcpy(bits, shown.bgra.data(), shown.bgra.size() * sizeof(shown.bgra[0]));
+  image.CreateFromHBITMAP(bitmap);
+  ::DeleteObject(bitmap);
+  const SIZE size = sombrel::CPreviewCache::PreviewSize(shown.width, shown.height, area.cx, area.cy);
+  if (!image.Resample(size.cx, size.cy, 0)) image.Destroy();
+  return image;
+}
+
+testing_support::Pixels PixelsOf(const sombrel::CImage& image) {
+  if (!image.IsValid()) return {};
+  testing_support::Canvas canvas(image.GetWidth(), image.GetHeight(), RGB(255, 0, 255));
+  image.Draw(canvas.dc(), 0, 0);
+  return canvas.Snapshot();
+}
+
+// The panel in a skin, every action enabled, as the screen shows it at rest.
+testing_support::Pixels PanelOnTheScreen(const char* skinPath) {
+  EXPECT_TRUE(testing_support::ParkCursor());
+  sombrel::CSelShutdownDlg panel;
+  panel.SetActions(sombrel::kActionFlags);
+  if (skinPath) panel.skin().Load(skinPath, sombrel::WindowDpi(nullptr));
+  testing_support::Pixels shown;
+  testing_support::SettledCapture capture;
+  DialogDriver driver([&](int tick) {
+    HWND d = FindThreadDialog();
+    if (!d || tick < 3) return false;
+    ::RedrawWindow(d, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT window{};
+    ::GetWindowRect(d, &window);
+    if (!capture.Take(window)) return false;
+    shown = capture.pixels();
+    testing_support::PressKey(d, VK_ESCAPE);
+    return true;
+  });
+  panel.DoModal(nullptr, sombrel::PluginModule());
+  EXPECT_FALSE(driver.timedOut());
+  return shown;
+}
+
+}  // namespace
+
+// Whatever a skin's description makes the panel show, the preview shows,
+// scaled: here buttons whose rounded, half-transparent corners blend into
+// a shaded background, and the built-in skin's caption, logo and labels.
+// Each selection's preview is that skin's own panel.
+TEST_F(SkinsFolder, ThePreviewOfASelectionIsThatSkinsPanelScaled) {
+  const std::string folder = root_ + "\\Rounded";
+  ::CreateDirectoryA(folder.c_str(), nullptr);
+  WriteFile(folder + "\\sombrelskin.ini",
+            "[general]\r\nName=Rounded Corners\r\n[images]\r\nBackGround=back.png\r\nLogOff=round.png\r\n"
+            "TurnOff=round.png\r\n[points]\r\nLogOff=20,30\r\nTurnOff=96,34\r\n");
+  testing_support::Pixels back;
+  back.width = 180;
+  back.height = 110;
+  for (int y = 0; y < back.height; ++y)
+    for (int x = 0; x < back.width; ++x) back.bgra.push_back(0xFF000000u | (x + 40) << 16 | (y * 2) << 8 | 0x60);
+  ASSERT_TRUE(testing_support::SavePng(back, folder + "\\back.png"));
+  // Three rows of 48 x 40, each a face with corners of radius 10 whose edge
+  // pixels are half covered.
+  testing_support::Pixels round;
+  round.width = 48;
+  round.height = 120;
+  for (int y = 0; y < round.height; ++y) {
+    for (int x = 0; x < round.width; ++x) {
+      const int row = y / 40, ry = y % 40;
+      const int cx = x < 10 ? 10 - x : x > 37 ? x - 37 : 0;
+      const int cy = ry < 10 ? 10 - ry : ry > 29 ? ry - 29 : 0;
+      const int d2 = cx * cx + cy * cy;
+      const uint32_t alpha = d2 > 100 ? 0 : d2 > 64 ? 0x80 : 0xFF;
+      round.bgra.push_back(alpha << 24 | (row == 0 ? 0xF0C020u : 0x2020F0u));
+    }
+  }
+  ASSERT_TRUE(testing_support::SavePng(round, folder + "\\round.png"));
+
+  struct Case {
+    const char* name;      // in the skin box
+    const char* skinPath;  // the panel's; null: built-in
+  } cases[] = {{"Rounded Corners", "Rounded\\sombrelskin.ini"}, {"<default>", nullptr}};
+  testing_support::Pixels previews[2];
+  SIZE area{};
+  CShutDownPropDlg dialog;
+  dialog.SetActions(0x07);
+  DialogDriver driver([&](int) {
+    HWND d = FindThreadDialog();
+    if (!d) return false;
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(d, 1030), &r);
+    area = {r.right - r.left, r.bottom - r.top};
+    for (size_t i = 0; i < 2; ++i) {
+      Choose(d, cases[i].name);
+      previews[i] = PixelsOf(dialog.preview());
+    }
+    Press(d, IDCANCEL);
+    return true;
+  });
+  EXPECT_EQ(dialog.DoModal(nullptr, sombrel::PluginModule()), IDCANCEL);
+  ASSERT_FALSE(driver.timedOut());
+
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const testing_support::Pixels panel = PanelOnTheScreen(cases[i].skinPath);
+    ASSERT_FALSE(panel.empty());
+    const testing_support::Pixels expected = PixelsOf(ScaledAsAPreview(panel, area));
+    ASSERT_FALSE(previews[i].empty());
+    ASSERT_EQ(previews[i].width, expected.width);
+    ASSERT_EQ(previews[i].height, expected.height);
+    int differing = 0;
+    for (size_t p = 0; p < expected.bgra.size(); ++p)
+      differing += (expected.bgra[p] & 0xFFFFFFu) != (previews[i].bgra[p] & 0xFFFFFFu);
+    EXPECT_EQ(differing, 0) << "of " << expected.bgra.size() << " pixels";
+  }
+  for (const char* f : {"\\sombrelskin.ini", "\\back.png", "\\round.png"}) ::DeleteFileA((folder + f).c_str());
+  ::RemoveDirectoryA(folder.c_str());
 }
 
 TEST_F(SkinsFolder, BoxesOfWhatTheMachineCannotDoSaySoAndStayCheckable) {
