@@ -1,6 +1,7 @@
 // The panel's picture drawn on its own is what the open panel shows on the
-// screen, pixel for pixel: at rest, with a button under the mouse, and with
-// the keyboard focus on a button, for the built-in skin and a file skin.
+// screen, pixel for pixel: at rest, with a button under the mouse, with the
+// keyboard focus on a button and with that button held down by Space, for
+// the built-in skin and a file skin.
 // Built into panel_test (96 DPI) and dpi_test (144 DPI, a DPI-aware process).
 #include <windows.h>
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ Difference Compare(const Pixels& a, const Pixels& b) {
 
 class PanelPicture : public ::testing::TestWithParam<PictureCase> {};
 
-TEST_P(PanelPicture, IsWhatThePanelShowsAtRestHotAndFocused) {
+TEST_P(PanelPicture, IsWhatThePanelShowsInEveryLookOfItsButtons) {
   const PictureCase& c = GetParam();
   const UINT dpi = WindowDpi(nullptr);
   ASSERT_TRUE(testing_support::ParkCursor());
@@ -76,7 +77,10 @@ TEST_P(PanelPicture, IsWhatThePanelShowsAtRestHotAndFocused) {
     ASSERT_FALSE(panel.skin().isBuiltIn()) << "the skin did not load";
   }
 
-  Shot shots[3] = {{"at rest", {}, {}}, {"Turn Off hot", {}, {}}, {"the focus shown", {}, {}}};
+  Shot shots[] = {{"at rest", {}, {}},
+                  {"Turn Off hot", {}, {}},
+                  {"the focus shown", {}, {}},
+                  {"the focused button held down", {}, {}}};
   DWORD buttons = 0;
   HWND turnOff = nullptr;
   HWND firstFocus = nullptr;
@@ -116,14 +120,22 @@ TEST_P(PanelPicture, IsWhatThePanelShowsAtRestHotAndFocused) {
         capture.Restart();
         ++step;
         return false;
-      default: {
+      case 3: {
         HWND focus = ::GetFocus();
         if (focus == firstFocus || !::IsChild(d, focus) || !capture.Take(window)) return false;
         shots[2].shown = capture.pixels();
         shots[2].looks.focused = static_cast<DWORD>(::GetDlgCtrlID(focus));
+        // Space held down on it.
+        ::SendMessageA(focus, WM_KEYDOWN, VK_SPACE, 0x00390001);
+        capture.Restart();
+        ++step;
+        return false;
+      }
+      default:
+        if (ButtonState(::GetFocus()) != kStatePressed || !capture.Take(window)) return false;
+        shots[3].shown = capture.pixels();
         testing_support::PressKey(d, VK_ESCAPE);
         return true;
-      }
     }
   });
   EXPECT_EQ(panel.DoModal(nullptr, PluginModule()), IDCANCEL);
@@ -132,6 +144,9 @@ TEST_P(PanelPicture, IsWhatThePanelShowsAtRestHotAndFocused) {
   ASSERT_NE(shots[2].looks.focused, 0u) << "Tab moved the focus nowhere";
   shots[1].looks.lit = kTurnOff;
   shots[1].looks.litLook = kStateHot;
+  shots[3].looks = shots[2].looks;
+  shots[3].looks.lit = shots[2].looks.focused;
+  shots[3].looks.litLook = kStatePressed;
 
   for (Shot& shot : shots) {
     SCOPED_TRACE(shot.look);
