@@ -390,6 +390,14 @@ testing_support::Pixels PanelOnTheScreen(const char* skinPath) {
 TEST_F(SkinsFolder, ThePreviewOfASelectionIsThatSkinsPanelScaled) {
   const std::string folder = root_ + "\\Rounded";
   ::CreateDirectoryA(folder.c_str(), nullptr);
+  // Gone again however the test ends: the other tests list only Blue Glass.
+  struct Removal {
+    const std::string& folder;
+    ~Removal() {
+      for (const char* f : {"\\sombrelskin.ini", "\\back.png", "\\round.png"}) ::DeleteFileA((folder + f).c_str());
+      ::RemoveDirectoryA(folder.c_str());
+    }
+  } removal{folder};
   WriteFile(folder + "\\sombrelskin.ini",
             "[general]\r\nName=Rounded Corners\r\n[images]\r\nBackGround=back.png\r\nLogOff=round.png\r\n"
             "TurnOff=round.png\r\n[points]\r\nLogOff=20,30\r\nTurnOff=96,34\r\n");
@@ -453,8 +461,6 @@ TEST_F(SkinsFolder, ThePreviewOfASelectionIsThatSkinsPanelScaled) {
       differing += (expected.bgra[p] & 0xFFFFFFu) != (previews[i].bgra[p] & 0xFFFFFFu);
     EXPECT_EQ(differing, 0) << "of " << expected.bgra.size() << " pixels";
   }
-  for (const char* f : {"\\sombrelskin.ini", "\\back.png", "\\round.png"}) ::DeleteFileA((folder + f).c_str());
-  ::RemoveDirectoryA(folder.c_str());
 }
 
 TEST_F(SkinsFolder, BoxesOfWhatTheMachineCannotDoSaySoAndStayCheckable) {
