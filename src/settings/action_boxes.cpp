@@ -1,18 +1,12 @@
 #include "action_boxes.h"
 
 #include "power/shutdown_action.h"
+#include "ui/control_rect.h"
 #include "ui/plugin_module.h"
 #include "ui/resource_string.h"
 
 namespace sombrel {
 namespace {
-
-RECT ChildRectIn(HWND dialog, HWND child) {
-  RECT rect{};
-  ::GetWindowRect(child, &rect);
-  ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
-  return rect;
-}
 
 // The dialog's base units, as the dialog manager scales a template with them.
 SIZE BaseUnits(HWND dialog) {
@@ -50,7 +44,7 @@ HWND FindGroupBox(HWND dialog) {
 void MakeRoom(HWND dialog, HWND group, const RECT& groupRect, int taller, SIZE base) {
   auto down = [&](int pixels) { return ToPixels(ToUnits(pixels, base.cy, 8) + taller, base.cy, 8); };
   for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-    RECT rect = ChildRectIn(dialog, child);
+    RECT rect = ChildRect(dialog, child);
     if (child == group) {
       rect.bottom = rect.top + down(rect.bottom - rect.top);
     } else if (rect.top >= groupRect.bottom) {
@@ -76,7 +70,7 @@ void CreateActionBoxes(HWND dialog, HMODULE strings) {
   HWND group = dialog ? FindGroupBox(dialog) : nullptr;
   if (!group) return;
   const SIZE base = BaseUnits(dialog);
-  const RECT groupRect = ChildRectIn(dialog, group);
+  const RECT groupRect = ChildRect(dialog, group);
   // As the template gave it: a place and a size.
   const int left = ToUnits(groupRect.left, base.cx, 4);
   const int top = ToUnits(groupRect.top, base.cy, 8);
