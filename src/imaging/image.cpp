@@ -50,6 +50,10 @@ bool CImage::IsValid() const { return pixels_ != nullptr; }
 bool CImage::IsOpaque() const { return pixels_ && pixels_->opaque; }
 void CImage::Destroy() { pixels_.reset(); }
 
+void CImage::Share(CImage* dest) const {
+  if (dest) dest->pixels_ = pixels_;
+}
+
 bool CImage::Crop(int left, int top, int right, int bottom, CImage* dest) const {
   if (!dest) return false;
   std::unique_ptr<PixelBuffer> part;
@@ -59,6 +63,10 @@ bool CImage::Crop(int left, int top, int right, int bottom, CImage* dest) const 
     top = std::max(top, 0);
     right = std::min(right, pixels_->width);
     bottom = std::min(bottom, pixels_->height);
+    if (left == 0 && top == 0 && right == pixels_->width && bottom == pixels_->height) {
+      Share(dest);
+      return true;
+    }
     if (left < right && top < bottom) part = PixelBuffer::Allocate(right - left, bottom - top);
   }
   if (part) {

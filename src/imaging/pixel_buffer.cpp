@@ -1,5 +1,7 @@
 #include "pixel_buffer.h"
 
+#include <windows.h>
+
 #include <new>
 
 namespace sombrel {
@@ -34,6 +36,40 @@ std::unique_ptr<PixelBuffer> PixelBuffer::Allocate(uint64_t width, uint64_t heig
   buffer->bgra.reset(new (std::nothrow) uint8_t[buffer->size()]);
   if (!buffer->bgra) return nullptr;
   return buffer;
+}
+
+SharedPixels::SharedPixels(const SharedPixels& other) : buffer_(other.buffer_) {
+  if (buffer_) ::InterlockedIncrement(&buffer_->holders);
+}
+
+SharedPixels& SharedPixels::operator=(const SharedPixels& other) {
+  // Held first, so assigning an image its own pixels never frees them.
+  PixelBuffer* held = other.buffer_;
+  if (held) ::InterlockedIncrement(&held->holders);
+  reset();
+  buffer_ = held;
+  return *this;
+}
+
+SharedPixels& SharedPixels::operator=(SharedPixels&& other) noexcept {
+  if (this != &other) {
+    reset();
+    buffer_ = other.buffer_;
+    other.buffer_ = nullptr;
+  }
+  return *this;
+}
+
+SharedPixels& SharedPixels::operator=(std::unique_ptr<PixelBuffer>&& filled) {
+  PixelBuffer* taken = filled.release();
+  reset();
+  buffer_ = taken;
+  return *this;
+}
+
+void SharedPixels::reset() {
+  if (buffer_ && ::InterlockedDecrement(&buffer_->holders) == 0) delete buffer_;
+  buffer_ = nullptr;
 }
 
 }  // namespace sombrel

@@ -1,8 +1,12 @@
 // The pixels behind a CImage: top-down rows of 32-bit BGRA, straight alpha.
 #pragma once
+#include <windows.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+
+#include "imaging/shared_pixels.h"
 
 namespace sombrel {
 
@@ -22,6 +26,8 @@ struct PixelBuffer {
   // whoever fills the buffer (MarkOpacity), false when not known.
   bool opaque = false;
   std::unique_ptr<uint8_t[]> bgra;
+  // The images holding this buffer (SharedPixels); one while it is filled.
+  mutable volatile LONG holders = 1;
 
   size_t stride() const { return static_cast<size_t>(width) * 4; }
   size_t size() const { return stride() * static_cast<size_t>(height); }

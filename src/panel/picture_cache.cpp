@@ -16,7 +16,7 @@ bool SameTime(const FILETIME& a, const FILETIME& b) {
   return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
 }
 
-// Locked for the lookups and the copies only: the decodes of one skin run
+// Locked for the lookups and the shares only: the decodes of one skin run
 // side by side on the thread pool and must not wait for each other.
 class ExclusiveLock {
  public:
@@ -43,13 +43,13 @@ bool CPictureCache::Load(const char* path, const ImageBound& bound, CImage* imag
                         !(file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
   if (!keepable) return image->Load(path, kImageFormatPng, bound, imaging);
   const Key key{(static_cast<uint64_t>(file.nFileSizeHigh) << 32) | file.nFileSizeLow, file.ftLastWriteTime};
-  if (CopyKept(path, key, bound, image)) return true;
+  if (ShareKept(path, key, bound, image)) return true;
   if (!image->Load(path, kImageFormatPng, bound, imaging)) return false;
   Keep(path, key, *image);
   return true;
 }
 
-bool CPictureCache::CopyKept(const char* path, const Key& key, const ImageBound& bound, CImage* image) {
+bool CPictureCache::ShareKept(const char* path, const Key& key, const ImageBound& bound, CImage* image) {
   ExclusiveLock locked(&lock_);
   Entry* entry = Find(path);
   if (!entry) return false;
@@ -60,7 +60,7 @@ bool CPictureCache::CopyKept(const char* path, const Key& key, const ImageBound&
   }
   const CImage& kept = *entry->picture;
   if (!bound.Admits(static_cast<uint64_t>(kept.GetWidth()), static_cast<uint64_t>(kept.GetHeight()))) return false;
-  if (!kept.Crop(0, 0, kept.GetWidth(), kept.GetHeight(), image)) return false;
+  kept.Share(image);
   entry->lastUse = ++clock_;
   return true;
 }
@@ -68,12 +68,15 @@ bool CPictureCache::CopyKept(const char* path, const Key& key, const ImageBound&
 void CPictureCache::Keep(const char* path, const Key& key, const CImage& decoded) {
   const size_t bytes = PictureBytes(decoded);
   if (bytes == 0 || bytes > byteLimit_) return;
-  // Copied before the lock is taken; dropped again should another thread
-  // have kept the same file meanwhile.
+  // Made before the lock is taken; dropped again should another thread
+  // have kept the same file meanwhile. The picture is shared with the
+  // caller, not copied: whatever the caller does to its image builds new
+  // pixels of its own.
   const size_t pathBytes = std::strlen(path) + 1;
   std::unique_ptr<char[]> name(new (std::nothrow) char[pathBytes]);
-  std::unique_ptr<CImage> copy(new (std::nothrow) CImage(kImageFormatPng));
-  if (!name || !copy || !decoded.Crop(0, 0, decoded.GetWidth(), decoded.GetHeight(), copy.get())) return;
+  std::unique_ptr<CImage> kept(new (std::nothrow) CImage(kImageFormatPng));
+  if (!name || !kept) return;
+  decoded.Share(kept.get());
   std::memcpy(name.get(), path, pathBytes);
   ExclusiveLock locked(&lock_);
   if (Entry* same = Find(path)) Drop(same);
@@ -97,7 +100,7 @@ void CPictureCache::Keep(const char* path, const Key& key, const CImage& decoded
   free->written = key.written;
   free->lastUse = ++clock_;
   free->bytes = bytes;
-  free->picture = std::move(copy);
+  free->picture = std::move(kept);
   bytesKept_ += bytes;
 }
 

@@ -1,8 +1,10 @@
-// Cropping, bitmaps and resampling, checked pixel by pixel.
+// Cropping, bitmaps, resampling and shared pictures, checked pixel by pixel.
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "imaging/image.h"
 #include "imaging/image_test_util.h"
@@ -190,6 +192,93 @@ TEST(ImageResample, RefusesAndKeepsThePicture) {
   }
   CImage empty;
   EXPECT_FALSE(empty.Resample(2, 2));
+}
+
+}  // namespace
+
+namespace {
+
+// Images that share one picture: whatever one of them does later, the
+// other still shows the picture they shared, and a whole crop shares too.
+TEST(ImageShare, WhatOneHolderDoesNeverReachesTheOther) {
+  using Change = std::function<void(CImage*)>;
+  const struct {
+    const char* name;
+    Change change;
+  } cases[] = {
+      {"cropped into itself", [](CImage* image) { image->Crop(1, 1, 3, 2, image); }},
+      {"cropped whole into itself", [](CImage* image) { image->Crop(0, 0, 4, 3, image); }},
+      {"resampled", [](CImage* image) { image->Resample(7, 5); }},
+      {"scaled", [](CImage* image) { image->Scale(8, 6); }},
+      {"scaled by cells", [](CImage* image) { image->ScaleCells(2, 1, 3, 3); }},
+      {"destroyed", [](CImage* image) { image->Destroy(); }},
+      {"loaded with another picture", [](CImage* image) { image->Load(Fixture("bgr_2x2.bmp").c_str()); }},
+      {"moved from", [](CImage* image) { CImage taken(std::move(*image)); }},
+      {"given another picture", [](CImage* image) { MakeImage(image, 1, 1, {0xFF00FF00}); }},
+  };
+  CImage original;
+  ASSERT_TRUE(original.Load(Fixture("rgba_4x3.png").c_str()));
+  const std::vector<uint32_t> pixels = PixelsOf(original).argb;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool changeTheSharer : {true, false}) {
+      SCOPED_TRACE(changeTheSharer ? "the one shared with changes" : "the one it was shared from changes");
+      CImage source;
+      original.Share(&source);
+      CImage sharer;
+      source.Share(&sharer);
+      CImage wholeCrop;
+      ASSERT_TRUE(source.Crop(0, 0, 4, 3, &wholeCrop));
+      c.change(changeTheSharer ? &sharer : &source);
+      const CImage& other = changeTheSharer ? source : sharer;
+      EXPECT_EQ(PixelsOf(other).argb, pixels);
+      EXPECT_EQ(PixelsOf(wholeCrop).argb, pixels);
+    }
+  }
+  EXPECT_EQ(PixelsOf(original).argb, pixels);
+
+  // Sharing nothing leaves nothing; sharing into itself keeps the picture.
+  CImage empty, target;
+  ASSERT_TRUE(MakeImage(&target, 1, 1, {0xFF0000FF}));
+  empty.Share(&target);
+  EXPECT_FALSE(target.IsValid());
+  original.Share(&original);
+  EXPECT_EQ(PixelsOf(original).argb, pixels);
+}
+
+// Threads that share and let go of one picture at once leave it whole and
+// freed exactly once (a miscounted holder crashes or shows stale pixels).
+TEST(ImageShare, ThreadsShareOnePictureSafely) {
+  CImage original;
+  ASSERT_TRUE(original.Load(Fixture("rgba_4x3.png").c_str()));
+  const std::vector<uint32_t> pixels = PixelsOf(original).argb;
+  struct Job {
+    const CImage* source;
+    bool ok = true;
+  };
+  auto run = [](void* parameter) -> DWORD {
+    Job* job = static_cast<Job*>(parameter);
+    CImage held[4];
+    for (int i = 0; i < 20000; ++i) {
+      job->source->Share(&held[i % 4]);
+      if (i % 3 == 0) held[(i + 1) % 4].Destroy();
+      if (held[i % 4].GetWidth() != 4) job->ok = false;
+    }
+    return 0;
+  };
+  Job jobs[8];
+  HANDLE threads[8] = {};
+  for (int i = 0; i < 8; ++i) {
+    jobs[i].source = &original;
+    threads[i] = ::CreateThread(nullptr, 0, run, &jobs[i], 0, nullptr);
+    ASSERT_NE(threads[i], nullptr);
+  }
+  ::WaitForMultipleObjects(8, threads, TRUE, INFINITE);
+  for (int i = 0; i < 8; ++i) {
+    ::CloseHandle(threads[i]);
+    EXPECT_TRUE(jobs[i].ok) << i;
+  }
+  EXPECT_EQ(PixelsOf(original).argb, pixels);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "imaging/image_bound.h"
+#include "imaging/shared_pixels.h"
 
 namespace sombrel {
 
@@ -51,9 +52,15 @@ class CImage {
   // No pixel is see-through: a blend of it is a copy.
   bool IsOpaque() const;
 
+  // dest holds the same picture as this image (or none, as this one), with
+  // nothing copied: no operation writes a picture in place, each builds a
+  // new one, so what either image does later never shows in the other.
+  void Share(CImage* dest) const;
+
   // Copies [left, right) x [top, bottom), counted from the top-left pixel,
   // clamped to the image, alpha included; false when nothing is left, and
-  // dest is then invalid. dest may be this image.
+  // dest is then invalid. dest may be this image. The whole picture is
+  // shared rather than copied (Share).
   bool Crop(int left, int top, int right, int bottom, CImage* dest) const;
   bool Crop(const RECT& rect, CImage* dest) const;
 
@@ -104,8 +111,9 @@ class CImage {
   bool BlendPart(HDC dc, const RECT& dest, const RECT& part, CImagingContext* imaging) const;
 
   // Null while the image is invalid, so a failed operation can never leave a
-  // half-filled picture behind (see pixel_buffer.h).
-  std::unique_ptr<PixelBuffer> pixels_;
+  // half-filled picture behind (see pixel_buffer.h); shared between images
+  // (Share).
+  SharedPixels pixels_;
 };
 
 }  // namespace sombrel

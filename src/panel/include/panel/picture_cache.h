@@ -24,9 +24,10 @@ class CPictureCache {
   CPictureCache& operator=(const CPictureCache&) = delete;
 
   // Decodes the file at path into *image (refusing, as CImage::Load does, a
-  // picture beyond bound), or gives a copy of the picture decoded from the
+  // picture beyond bound), or gives it the picture decoded from the
   // same file before: same path, size and last write, so a skin edited on
-  // disk decodes again. The copy is the caller's to change. The least
+  // disk decodes again. The pixels are shared, not copied (CImage::Share):
+  // the caller may change its image, which never reaches the kept one. The least
   // recently used pictures go when the kept ones would pass the byte limit;
   // one larger than the limit is never kept.
   // A decode runs in `imaging` when one is given (CImage::Load).
@@ -53,7 +54,7 @@ class CPictureCache {
     FILETIME written;
   };
 
-  bool CopyKept(const char* path, const Key& key, const ImageBound& bound, CImage* image);
+  bool ShareKept(const char* path, const Key& key, const ImageBound& bound, CImage* image);
   void Keep(const char* path, const Key& key, const CImage& decoded);
   Entry* Find(const char* path);
   void Drop(Entry* entry);
