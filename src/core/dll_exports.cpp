@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "com_server.h"
+#include "imaging/dpi_art.h"
 #include "panel/picture_cache.h"
 #include "ui/plugin_module.h"
 #include "ui/window_class.h"
@@ -15,11 +16,12 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
       break;
     case DLL_PROCESS_DETACH:
       // On FreeLibrary the process goes on and may load us again: the
-      // classes and the kept skin pictures go now; at process exit
+      // classes and the kept skin and built-in pictures go now; at process exit
       // (reserved non-null) they go with the process.
       if (!reserved) {
         sombrel::UnregisterWindowClasses();
         sombrel::SkinPictureCache().Clear();
+        sombrel::ForgetKeptArt();
       }
       break;
     default:

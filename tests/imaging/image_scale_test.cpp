@@ -14,6 +14,7 @@
 #include "imaging/image_test_util.h"
 #include "imaging/pixel_buffer.h"
 #include "imaging/pixel_scaler.h"
+#include "imaging/wic_decoder.h"
 #include "power/shutdown_action.h"
 #include "res/resource.h"
 #include "ui/plugin_module.h"
@@ -247,6 +248,53 @@ TEST(DpiArt, LoadsTheDrawingAsItIsAtItsDpiAndScalesItBetween) {
   CImage missing;
   EXPECT_FALSE(LoadArt(PluginModule(), ArtIds{9690, 9691, 9692}, 144, &missing));
   EXPECT_FALSE(missing.IsValid());
+}
+
+// The library's own pictures are made once for each DPI and shared after:
+// a second load decodes nothing and shows the same pixels, a caller's
+// change stays its own, and another DPI or module is a picture of its own.
+TEST(DpiArt, TheLibrarysPicturesAreMadeOncePerDpiAndShared) {
+  const ArtIds logo{IDP_LOGO, IDP_LOGO_150, IDP_LOGO_200};
+  ForgetKeptArt();
+  auto decodes = [](const std::function<void()>& load) {
+    const long before = DecodedImageCount();
+    load();
+    return DecodedImageCount() - before;
+  };
+  CImage first;
+  EXPECT_EQ(decodes([&] { ASSERT_TRUE(LoadArt(PluginModule(), logo, 120, &first)); }), 1);
+  const std::vector<uint32_t> pixels = PixelsOf(first).argb;
+  ASSERT_TRUE(first.Scale(3, 3));
+  first.Destroy();
+
+  const struct {
+    const char* name;
+    HMODULE module;
+    UINT dpi;
+    long decodes;
+  } loads[] = {
+      {"again, after the first caller changed its own", PluginModule(), 120, 0},
+      {"at another DPI", PluginModule(), 192, 1},
+      {"at that DPI again", PluginModule(), 192, 0},
+      // The process's own file by a null handle: not the library's module.
+      {"from another module", nullptr, 120, 1},
+  };
+  for (const auto& load : loads) {
+    SCOPED_TRACE(load.name);
+    CImage image;
+    EXPECT_EQ(decodes([&] { LoadArt(load.module, logo, load.dpi, &image); }), load.decodes);
+    if (load.dpi == 120 && load.module == PluginModule()) {
+      EXPECT_EQ(PixelsOf(image).argb, pixels);
+    }
+  }
+  EXPECT_EQ(KeptArtCount(), 2);
+
+  ForgetKeptArt();
+  EXPECT_EQ(KeptArtCount(), 0);
+  CImage after;
+  EXPECT_EQ(decodes([&] { ASSERT_TRUE(LoadArt(PluginModule(), logo, 120, &after)); }), 1);
+  EXPECT_EQ(PixelsOf(after).argb, pixels);
+  ForgetKeptArt();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "panel/panel_fixture.h"
 #include "panel/run_panel.h"
 #include "panel/sel_shutdown_dlg.h"
+#include "imaging/dpi_art.h"
 #include "imaging/wic_decoder.h"
 #include "power/shutdown_action.h"
 #include "sombrel/identity.h"
@@ -479,9 +480,11 @@ TEST(Panel, TheBuiltInPanelWithEveryActionLooksRight) {
 // ---------------------------------------------------------------- pictures kept
 
 // The background, icon sheet, Cancel, caption and logo are decoded once when
-// the panel opens; no paint, hover or repaint of a button decodes again.
+// the first panel opens; no paint, hover or repaint of a button decodes
+// again, and they stay made for the next panel.
 TEST(Panel, EachPictureIsDecodedOnceAndRepaintsDecodeNothing) {
   MoveCursor(POINT{0, 0});
+  ForgetKeptArt();
   CSelShutdownDlg panel;
   panel.SetActions(kActionFlags);
   const long before = DecodedImageCount();
@@ -512,6 +515,22 @@ TEST(Panel, EachPictureIsDecodedOnceAndRepaintsDecodeNothing) {
   ASSERT_FALSE(driver.timedOut());
   EXPECT_EQ(atOpen, 5);
   EXPECT_EQ(afterRepaints, atOpen);
+
+  // The next panel shows the same pictures without decoding any.
+  CSelShutdownDlg next;
+  next.SetActions(kActionFlags);
+  const long beforeNext = DecodedImageCount();
+  long atNextOpen = -1;
+  DialogDriver nextDriver([&](int tick) {
+    HWND d = FindThreadDialog();
+    if (!d || tick < 3) return false;
+    atNextOpen = DecodedImageCount() - beforeNext;
+    PressKey(d, VK_ESCAPE);
+    return true;
+  });
+  EXPECT_EQ(next.DoModal(nullptr, PluginModule()), IDCANCEL);
+  ASSERT_FALSE(nextDriver.timedOut());
+  EXPECT_EQ(atNextOpen, 0);
 }
 
 // The panel paints the buttons in the part it repaints, and only those: a

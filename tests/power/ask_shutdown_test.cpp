@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "imaging/dpi_art.h"
 #include "imaging/wic_decoder.h"
 #include "power/ask_shutdown_dlg.h"
 #include "power/shutdown_action.h"
@@ -160,6 +161,8 @@ TEST(Confirmation, DrawsTheMonitorAtTheHiddenAnchor) {
   });
   CAskShutdownDlg dialog;
   dialog.SetActions(sombrel::kTurnOff | sombrel::kAskConfirmation);
+  // Decoded here, not kept from an earlier test's question.
+  sombrel::ForgetKeptArt();
   const long decodedBefore = sombrel::DecodedImageCount();
   dialog.DoModal(nullptr, PluginModule());
   ASSERT_FALSE(driver.timedOut());

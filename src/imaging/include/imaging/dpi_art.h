@@ -21,8 +21,15 @@ int ArtPercent(UINT dpi);
 // drawn for exactly that DPI, otherwise scaled from its own DPI to dpi cell
 // by cell (a sheet of columns x rows cells, a strip of rows). False, and an
 // invalid image, when the resource cannot be decoded. The decode and the
-// scaling use the imaging context when one is given.
+// scaling use the imaging context when one is given. The library's own
+// pictures are made once for each DPI and then shared (CImage::Share), so
+// a caller may change its picture without reaching the next caller's.
 bool LoadArt(HMODULE module, const ArtIds& ids, UINT dpi, CImage* out, int columns = 1, int rows = 1,
              CImagingContext* imaging = nullptr);
+
+// Frees the library's pictures kept by LoadArt (when the library unloads,
+// or for a test that counts decodes from nothing kept), and how many are kept.
+void ForgetKeptArt();
+int KeptArtCount();
 
 }  // namespace sombrel
