@@ -1,6 +1,7 @@
 // The settings dialog: opened as the bar opens it (IQelButton::ExecCommand)
 // until it is painted and idle, against its template opened with a dialog
-// procedure that does nothing, its controls and all; and choosing a skin in
+// procedure that only adds the action check boxes the plain way, its
+// controls and all; and choosing a skin in
 // the list until its preview is painted. Choosing one not seen before is held against decoding that
 // skin's pictures plus one HALFTONE StretchBlt of the preview's size;
 // choosing one seen before against the StretchBlt alone, and decodes none.
@@ -111,6 +112,30 @@ class PreviewBlit {
   HGDIOBJ old_ = nullptr;
 };
 
+// The floor's dialog procedure: the template has no action check boxes (the
+// dialog makes them from the action table), so the floor makes as many the
+// plainest way, one under another in the group box, with their texts and
+// the dialog's font, as a template listing them would.
+INT_PTR CALLBACK TemplateWithBoxesProc(HWND dialog, UINT message, WPARAM, LPARAM) {
+  if (message != WM_INITDIALOG) return FALSE;
+  const HMODULE module = sombrel::PluginModule();
+  const HFONT font = reinterpret_cast<HFONT>(::SendMessageA(dialog, WM_GETFONT, 0, 0));
+  int index = 0;
+  for (const sombrel::ActionRow& row : sombrel::kActionTable) {
+    if (!row.checkBoxTextId) continue;
+    RECT place{14, 35 + 11 * index++, 130, 0};
+    place.bottom = place.top + 10;
+    ::MapDialogRect(dialog, &place);
+    char text[128] = "";
+    ::LoadStringA(module, row.checkBoxTextId, text, sizeof(text));
+    HWND box = ::CreateWindowExA(0, "BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, place.left,
+                                 place.top, place.right - place.left, place.bottom - place.top, dialog,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(row.checkBoxId)), module, nullptr);
+    if (box) ::SendMessageA(box, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
+  return TRUE;
+}
+
 void OpenCase() {
   const char* name = "settings/open-to-painted";
   if (!Selected(name)) return;
@@ -129,11 +154,12 @@ void OpenCase() {
     return owner.idleAt() ? owner.idleAt() - start : 0;
   };
   if (!SetUpButton(button, &host, sombrel::kActionFlags, nullptr) || open() <= 0 ||
-      OpenTemplateDialog(owner, module, IDD_SETTINGS) <= 0) {
+      OpenTemplateDialog(owner, module, IDD_SETTINGS, TemplateWithBoxesProc) <= 0) {
     Fail(name, "the settings did not open and go idle");
   } else {
-    Compare({name, "the settings' template with its controls, nothing of ours", 1.15, 0, true}, SelfTimed(open),
-            SelfTimed([&] { return OpenTemplateDialog(owner, module, IDD_SETTINGS); }));
+    Compare({name, "the settings' template with its controls and the action boxes, nothing of ours", 1.15, 0, true},
+            SelfTimed(open),
+            SelfTimed([&] { return OpenTemplateDialog(owner, module, IDD_SETTINGS, TemplateWithBoxesProc); }));
   }
   button->SetHost(nullptr);
   button->Release();

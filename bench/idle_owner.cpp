@@ -91,11 +91,15 @@ long long OpenEmptyDialog(IdleOwner& owner, HMODULE module, const std::vector<DW
 }
 
 long long OpenTemplateDialog(IdleOwner& owner, HMODULE module, int id) {
+  return OpenTemplateDialog(owner, module, id, EmptyProc);
+}
+
+long long OpenTemplateDialog(IdleOwner& owner, HMODULE module, int id, DLGPROC proc) {
   SIZE own{0, 0};
   owner.Arm();
   const long long start = Ticks();
   const INT_PTR result =
-      ::DialogBoxParamA(module, MAKEINTRESOURCEA(id), owner.window(), EmptyProc, reinterpret_cast<LPARAM>(&own));
+      ::DialogBoxParamA(module, MAKEINTRESOURCEA(id), owner.window(), proc, reinterpret_cast<LPARAM>(&own));
   return result != -1 && owner.idleAt() ? owner.idleAt() - start : 0;
 }
 

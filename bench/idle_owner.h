@@ -46,5 +46,8 @@ long long OpenEmptyDialog(IdleOwner& owner, HMODULE module, const std::vector<DW
 // are the system's. Returns the ticks until it went idle; 0 if it did not
 // open.
 long long OpenTemplateDialog(IdleOwner& owner, HMODULE module, int id);
+// The same with a dialog procedure of the case's own (which the template's
+// floor needs when part of the real dialog is made at run time).
+long long OpenTemplateDialog(IdleOwner& owner, HMODULE module, int id, DLGPROC proc);
 
 }  // namespace bench
