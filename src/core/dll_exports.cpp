@@ -5,6 +5,7 @@
 #include "com_server.h"
 #include "imaging/dpi_art.h"
 #include "panel/picture_cache.h"
+#include "settings/kept_preview.h"
 #include "ui/plugin_module.h"
 #include "ui/window_class.h"
 
@@ -16,12 +17,13 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
       break;
     case DLL_PROCESS_DETACH:
       // On FreeLibrary the process goes on and may load us again: the
-      // classes and the kept skin and built-in pictures go now; at process exit
+      // classes and the kept pictures and previews go now; at process exit
       // (reserved non-null) they go with the process.
       if (!reserved) {
         sombrel::UnregisterWindowClasses();
         sombrel::SkinPictureCache().Clear();
         sombrel::ForgetKeptArt();
+        sombrel::ForgetKeptPreviews();
       }
       break;
     default:

@@ -7,6 +7,7 @@
 #include "panel/panel_picture.h"
 #include "panel/skin.h"
 #include "panel/skin_folders.h"
+#include "settings/kept_preview.h"
 #include "ui/dpi.h"
 #include "ui/handle.h"
 #include "ui/module_version.h"
@@ -76,7 +77,13 @@ bool CPreviewCache::Show(const char* path, SIZE area, HWND window, HMODULE strin
       return true;
     }
   }
-  CImage made = Make(path, area, window, strings);
+  // Made in an earlier opening, or made now and kept for the next.
+  const PreviewKey key{path, area, written, WindowDpi(window), strings};
+  CImage made;
+  if (!ShareKeptPreview(key, &made)) {
+    made = Make(path, area, window, strings);
+    KeepPreview(key, made);
+  }
   // Only a complete new preview replaces the last good one.
   if (!made.IsValid()) return false;
   // The oldest makes room.

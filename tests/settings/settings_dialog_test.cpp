@@ -22,6 +22,7 @@
 #include "panel/skin_folders.h"
 #include "power/power_calls.h"
 #include "settings/hotkey_ctl.h"
+#include "settings/kept_preview.h"
 #include "settings/shutdown_prop_dlg.h"
 #include "power/ask_shutdown_dlg.h"
 #include "sombrel/identity.h"
@@ -592,6 +593,7 @@ TEST_F(SkinsFolder, MoreSkinsOpensThePageBesideThePlugInOrElseTheFolder) {
 TEST_F(SkinsFolder, ASkinChosenAgainIsNotDecodedAgain) {
   // Nor kept from an earlier test's panel or preview.
   sombrel::SkinPictureCache().Clear();
+  sombrel::ForgetKeptPreviews();
   CShutDownPropDlg dialog;
   dialog.SetActions(0x07);
   long firstTime = -1, again = -1;
@@ -642,6 +644,76 @@ TEST_F(SkinsFolder, ASkinChosenAgainIsNotDecodedAgain) {
   EXPECT_EQ(again, 0);
   EXPECT_FALSE(first.empty());
   EXPECT_EQ(first.bgra, second.bgra);
+}
+
+// The dialog opened again shows the skin in use without making its preview
+// again (the kept pictures emptied in between, so only a kept preview can
+// save the decode), and makes it anew once the skin's file changed.
+TEST_F(SkinsFolder, TheDialogOpenedAgainShowsItsKeptPreviewUntilTheSkinChanges) {
+  const std::string folder = root_ + "\\Reopened";
+  MakeSkin(folder, "Reopened", 100, 50);
+  sombrel::ForgetKeptPreviews();
+  struct Opening {
+    const char* name;
+    int editedHeight;  // 0: the skin is left as it is
+    long decodes;
+    bool tall;
+  } openings[] = {
+      {"first", 0, 1, false},
+      {"again", 0, 0, false},
+      {"after its picture changed", 200, 1, true},
+  };
+  std::vector<uint32_t> firstPreview;
+  for (const Opening& opening : openings) {
+    SCOPED_TRACE(opening.name);
+    if (opening.editedHeight) {
+      testing_support::Pixels back;
+      back.width = 50;
+      back.height = opening.editedHeight;
+      back.bgra.assign(static_cast<size_t>(50) * opening.editedHeight, 0xFF802020u);
+      ASSERT_TRUE(testing_support::SavePng(back, folder + "\\back.png"));
+      // Written later than before, should the clock be coarse.
+      HANDLE file = ::CreateFileA((folder + "\\back.png").c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+      FILETIME now{};
+      ::GetSystemTimeAsFileTime(&now);
+      ULARGE_INTEGER ticks{};
+      ticks.LowPart = now.dwLowDateTime;
+      ticks.HighPart = now.dwHighDateTime;
+      ticks.QuadPart += 20000000;  // 2 s
+      const FILETIME later{ticks.LowPart, ticks.HighPart};
+      ::SetFileTime(file, nullptr, nullptr, &later);
+      ::CloseHandle(file);
+    }
+    sombrel::SkinPictureCache().Clear();
+    CShutDownPropDlg dialog;
+    dialog.SetActions(kEverything);
+    dialog.SetSkinPath("Reopened\\sombrelskin.ini");
+    const long before = sombrel::DecodedImageCount();
+    long decodes = -1;
+    DialogDriver driver([&](int) {
+      HWND d = FindThreadDialog();
+      if (!d) return false;
+      decodes = sombrel::DecodedImageCount() - before;
+      Press(d, IDCANCEL);
+      return true;
+    });
+    EXPECT_EQ(dialog.DoModal(nullptr, sombrel::PluginModule()), IDCANCEL);
+    EXPECT_FALSE(driver.timedOut());
+    EXPECT_EQ(decodes, opening.decodes);
+    const sombrel::CImage& shown = dialog.preview();
+    ASSERT_TRUE(shown.IsValid());
+    EXPECT_EQ(shown.GetWidth() < shown.GetHeight(), opening.tall);
+    testing_support::Canvas canvas(shown.GetWidth(), shown.GetHeight());
+    shown.Draw(canvas.dc(), 0, 0);
+    const std::vector<uint32_t> pixels = canvas.Snapshot().bgra;
+    if (firstPreview.empty()) firstPreview = pixels;
+    if (!opening.tall) {
+      EXPECT_EQ(pixels, firstPreview);
+    }
+  }
+  RemoveSkin(folder);
+  sombrel::ForgetKeptPreviews();
 }
 
 // ---------------------------------------------------------------- flows
