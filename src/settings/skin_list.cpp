@@ -16,7 +16,12 @@ void CSkinList::Fill(HWND combo, const char* builtInName, const char* skinPath) 
   // is that one.
   char folder[MAX_PATH];
   if (SkinsFolder(folder)) ListSkinsIn(combo, folder);
-  if (UserSkinsFolder(folder, true)) ListSkinsIn(combo, folder);
+  // Made once, where the skins page tells the user to put a skin; the
+  // shell's making of a folder is dear, so not again on every opening.
+  if (UserSkinsFolder(folder, false) &&
+      (::GetFileAttributesA(folder) != INVALID_FILE_ATTRIBUTES || UserSkinsFolder(folder, true))) {
+    ListSkinsIn(combo, folder);
+  }
 
   SelectItemWithData(combo, kBuiltInData);
   char current[MAX_PATH];
