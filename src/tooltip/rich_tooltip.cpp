@@ -127,8 +127,9 @@ void CRichToolTip::CreateWhenNeeded(HWND parent, int balloon) {
 
 bool CRichToolTip::MakeWindow() {
   if (!markup_) return false;
-  // A new window has no shape yet.
+  // A new window has no shape and no timers yet.
   laidOut_.valid = false;
+  runningTimers_ = 0;
   HWND window = ::CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr,
                                   nullptr, markup_->resourceModule, this);
   return window != nullptr;
@@ -334,16 +335,33 @@ void CRichToolTip::ScheduleTip(int index) {
     MakeWindow();
   }
   if (!window()) return;
-  ::SetTimer(window(), kInitialTimer, static_cast<UINT>(initialDelay_ > 0 ? initialDelay_ : 0), nullptr);
-  if (initialDelay_ > 1) ::SetTimer(window(), kLayoutTimer, static_cast<UINT>(initialDelay_ / 2), nullptr);
+  // One timer at a time: the layout's halfway, which starts the rest of the
+  // delay, so that a move across the tools sets and stops one timer each.
+  if (initialDelay_ > 1) {
+    delayAfterLayout_ = static_cast<UINT>(initialDelay_ - initialDelay_ / 2);
+    StartTimer(kLayoutTimer, static_cast<UINT>(initialDelay_ / 2));
+  } else {
+    StartTimer(kInitialTimer, static_cast<UINT>(initialDelay_ > 0 ? initialDelay_ : 0));
+  }
 }
 
 void CRichToolTip::HideTip() {
   if (!window()) return;
-  ::KillTimer(window(), kInitialTimer);
-  ::KillTimer(window(), kLayoutTimer);
-  ::KillTimer(window(), kAutopopTimer);
+  StopTimer(kInitialTimer);
+  StopTimer(kLayoutTimer);
+  StopTimer(kAutopopTimer);
   if (::IsWindowVisible(window())) ::ShowWindow(window(), SW_HIDE);
+}
+
+void CRichToolTip::StartTimer(UINT_PTR id, UINT delay) {
+  if (::SetTimer(window(), id, delay, nullptr)) runningTimers_ |= 1u << (id - kInitialTimer);
+}
+
+void CRichToolTip::StopTimer(UINT_PTR id) {
+  const unsigned bit = 1u << (id - kInitialTimer);
+  if (!(runningTimers_ & bit)) return;
+  runningTimers_ &= ~bit;
+  ::KillTimer(window(), id);
 }
 
 void CRichToolTip::HandleTimer(UINT_PTR id) {
@@ -358,9 +376,11 @@ void CRichToolTip::HandleTimer(UINT_PTR id) {
     OpenTip(cursor);
     // A negative delay is no delay to wait for either.
     if (IsOpen() && autopopDelay_ > 0 && !(current_.tracking & kTrackNoAutopop))
-      ::SetTimer(window(), kAutopopTimer, static_cast<UINT>(autopopDelay_), nullptr);
+      StartTimer(kAutopopTimer, static_cast<UINT>(autopopDelay_));
   } else if (id == kLayoutTimer) {
-    ::KillTimer(window(), kLayoutTimer);
+    StopTimer(kLayoutTimer);
+    // The delay's end is the same whatever the layout finds.
+    StartTimer(kInitialTimer, delayAfterLayout_);
     POINT cursor{};
     if (!::GetCursorPos(&cursor) || !parentWindow_ || !SamePoint(cursor, lastCursorPos_)) return;
     POINT client = cursor;

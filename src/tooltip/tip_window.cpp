@@ -10,9 +10,9 @@ LRESULT CRichToolTip::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) 
   const HWND window = this->window();
   switch (message) {
     case WM_DESTROY:
-      ::KillTimer(window, kInitialTimer);
-      ::KillTimer(window, kLayoutTimer);
-      ::KillTimer(window, kAutopopTimer);
+      StopTimer(kInitialTimer);
+      StopTimer(kLayoutTimer);
+      StopTimer(kAutopopTimer);
       return ::DefWindowProcA(window, message, wParam, lParam);
     case WM_PAINT:
       PaintTip();

@@ -172,6 +172,10 @@ class CRichToolTip : public BoundWindow<CRichToolTip> {
   void OnMouseMove(POINT screenPoint);
   void ScheduleTip(int index);
   void HideTip();
+  // The tip's timers, through a note of which are running: stopping one
+  // that is not is a trip to the window manager on every move and leave.
+  void StartTimer(UINT_PTR id, UINT delay);
+  void StopTimer(UINT_PTR id);
   void HandleTimer(UINT_PTR id);
   HWND WindowAtPoint(POINT parentClientPoint) const;
   bool ValidTool(int index) const { return index >= 0 && index < tools_.count(); }
@@ -208,6 +212,7 @@ class CRichToolTip : public BoundWindow<CRichToolTip> {
   int placement_ = 0;
   int pendingTool_ = -1;
   int shownTool_ = -1;
+  unsigned runningTimers_ = 0;  // a bit for each timer id from kInitialTimer on
   int metrics_[kMetricCount]{};
   int maxTextWidth_ = 300;
   UINT dpi_ = 96;
@@ -217,6 +222,7 @@ class CRichToolTip : public BoundWindow<CRichToolTip> {
   uint32_t defaultTracking_ = 0;
   int autopopDelay_ = 0;
   int initialDelay_ = 0;
+  UINT delayAfterLayout_ = 0;  // what is left of the initial delay at the layout's timer
   POINT lastCursorPos_{-1, -1};
   UniqueRegion shapeRegion_;
   UniqueRegion shadowRegion_;
