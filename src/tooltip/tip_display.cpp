@@ -186,15 +186,18 @@ void CRichToolTip::ShapeAt(POINT anchor, int width, int height) {
   // hidden and then shown: one showing, never a frame of the bare rectangle
   // (shaping a shown window costs as much again as showing it).
   if (::SetWindowRgn(window(), windowRegion.get(), FALSE)) windowRegion.release();
+  // Placed and sized while hidden too, so that the delay's end only shows
+  // it. Two pixels more than the shape: the rounded body's region reaches
+  // one pixel past its rectangle.
+  ::SetWindowPos(window(), HWND_TOPMOST, place.left, place.top, width + 2, height + 2,
+                 SWP_NOCOPYBITS | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
 void CRichToolTip::ShowLaidOut() {
   if (!window()) return;
-  const RECT& place = laidOut_.place;
-  // Two pixels more than the shape: the rounded body's region reaches one
-  // pixel past its rectangle.
-  ::SetWindowPos(window(), HWND_TOPMOST, place.left, place.top, laidOut_.width + 2, laidOut_.height + 2,
-                 SWP_NOCOPYBITS | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  // Where and as large as the layout left it.
+  ::SetWindowPos(window(), HWND_TOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOCOPYBITS | SWP_SHOWWINDOW | SWP_NOACTIVATE);
 }
 
 RECT CRichToolTip::PlaceTip(POINT anchor, int width, int height) {
