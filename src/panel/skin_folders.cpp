@@ -6,6 +6,7 @@
 
 #include "ui/plugin_module.h"
 #include "ui/text.h"
+#include "ui/user_folders.h"
 
 namespace sombrel {
 namespace {
@@ -93,7 +94,7 @@ bool SkinsFolder(char (&folder)[MAX_PATH]) {
 
 bool UserSkinsFolder(char (&folder)[MAX_PATH], bool create) {
   folder[0] = '\0';
-  if (FAILED(::SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder)) || !folder[0]) {
+  if (!UserAppDataFolder(folder)) {
     return Fail(folder);
   }
   if (!EndWithSeparator(folder) || !JoinPath(folder, folder, kUserSkinsFolder)) return Fail(folder);
