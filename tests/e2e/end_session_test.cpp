@@ -64,30 +64,35 @@ std::vector<uint8_t> Settings(DWORD actions) {
   return s;
 }
 
-struct PanelSearch {
+struct WindowSearch {
   DWORD process;
+  const char* windowClass;
   HWND found;
 };
 
-BOOL CALLBACK FindPanel(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<PanelSearch*>(param);
+BOOL CALLBACK FindWindowOfProcess(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<WindowSearch*>(param);
   DWORD process = 0;
   ::GetWindowThreadProcessId(window, &process);
-  char cls[16] = "";
+  char cls[64] = "";
   ::GetClassNameA(window, cls, sizeof(cls));
-  if (process == search->process && lstrcmpA(cls, "#32770") == 0 && ::IsWindowVisible(window)) {
+  if (process == search->process && lstrcmpA(cls, search->windowClass) == 0 && ::IsWindowVisible(window)) {
     search->found = window;
     return FALSE;
   }
   return TRUE;
 }
 
-// The program's visible dialog: the bar's shutdown panel once it shows.
-HWND FindDialogOf(DWORD process) {
-  PanelSearch search = {process, nullptr};
-  ::EnumWindows(FindPanel, reinterpret_cast<LPARAM>(&search));
+// A visible top-level window of that class of the program's own: tests run
+// side by side on one desktop, and another test's bar may be closing there.
+HWND FindWindowOf(DWORD process, const char* windowClass) {
+  WindowSearch search = {process, windowClass, nullptr};
+  ::EnumWindows(FindWindowOfProcess, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
+
+// The program's visible dialog: the bar's shutdown panel once it shows.
+HWND FindDialogOf(DWORD process) { return FindWindowOf(process, "#32770"); }
 
 // The demo bar with those settings.
 std::string BarCommand(const TempFile& settings) {
@@ -95,9 +100,9 @@ std::string BarCommand(const TempFile& settings) {
 }
 
 // The bar's window once it shows, or null.
-HWND WaitForBarWindow() {
+HWND WaitForBarWindow(DWORD process) {
   HWND barWindow = nullptr;
-  PumpUntil([&] { return (barWindow = ::FindWindowA(SOMBREL_DEMO_BAR_CLASS, nullptr)) != nullptr; }, kStartWithin);
+  PumpUntil([&] { return (barWindow = FindWindowOf(process, SOMBREL_DEMO_BAR_CLASS)) != nullptr; }, kStartWithin);
   return barWindow;
 }
 
@@ -129,7 +134,7 @@ TEST(EndSession, AClickInTheBarAsksTheSessionToEnd) {
     ChildProcess bar(BarCommand(settings));
     ASSERT_TRUE(bar.started());
 
-    HWND barWindow = WaitForBarWindow();
+    HWND barWindow = WaitForBarWindow(bar.id());
     ASSERT_NE(barWindow, nullptr);
     ClickBar(barWindow);
     if (c.panelKey) {
@@ -158,7 +163,7 @@ TEST(EndSession, SwitchUserThatTheSystemRefusesIsTold) {
   TempFile settings(Settings(0x80), "sombrel_e2e_lock.dat");
   ChildProcess bar(BarCommand(settings));
   ASSERT_TRUE(bar.started());
-  HWND barWindow = WaitForBarWindow();
+  HWND barWindow = WaitForBarWindow(bar.id());
   ASSERT_NE(barWindow, nullptr);
   ClickBar(barWindow);
 
