@@ -107,11 +107,24 @@ int ArtPercent(UINT dpi) {
   return 200;
 }
 
+namespace {
+
+int ArtId(const ArtIds& ids, UINT dpi) {
+  const int percent = ArtPercent(dpi);
+  return percent == 100 ? ids.at100 : percent == 150 ? ids.at150 : ids.at200;
+}
+
+}  // namespace
+
+bool TakeKeptArt(HMODULE module, const ArtIds& ids, UINT dpi, CImage* out, int columns, int rows) {
+  return out && module && module == PluginModule() && ShareKeptArt(ArtId(ids, dpi), dpi, columns, rows, out);
+}
+
 bool LoadArt(HMODULE module, const ArtIds& ids, UINT dpi, CImage* out, int columns, int rows,
              CImagingContext* imaging) {
   if (!out) return false;
   const int percent = ArtPercent(dpi);
-  const int id = percent == 100 ? ids.at100 : percent == 150 ? ids.at150 : ids.at200;
+  const int id = ArtId(ids, dpi);
   const bool keepable = module && module == PluginModule();
   if (keepable && ShareKeptArt(id, dpi, columns, rows, out)) return true;
   if (!out->LoadPngResource(module, id, imaging)) return false;

@@ -14,6 +14,12 @@
 #include "ui/resource_string.h"
 
 namespace sombrel {
+namespace {
+
+constexpr ArtIds kPictureArt{IDP_CONFIRM, IDP_CONFIRM_150, IDP_CONFIRM_200};
+
+}  // namespace
+
 CAskShutdownDlg::CAskShutdownDlg() : COstrelDialog(IDD_CONFIRM), stringModule_(PluginModule()) {}
 
 CAskShutdownDlg::~CAskShutdownDlg() = default;
@@ -52,15 +58,17 @@ int CAskShutdownDlg::OnOK() {
 }
 
 void CAskShutdownDlg::PictureLoad::operator()(CImagingContext& imaging) const {
-  LoadArt(PluginModule(), {IDP_CONFIRM, IDP_CONFIRM_150, IDP_CONFIRM_200}, dpi, picture, 1, 1, &imaging);
+  LoadArt(PluginModule(), kPictureArt, dpi, picture, 1, 1, &imaging);
 }
 
 void CAskShutdownDlg::StartLoadingPicture(UINT dpi) {
   pictureWork_.Wait();
   picture_.Destroy();
   blendable_.Reset();
-  pictureLoad_ = PictureLoad{&picture_, dpi};
   pictureDpi_ = dpi;
+  // Kept since an earlier question: taken at once, no thread to wait for.
+  if (TakeKeptArt(PluginModule(), kPictureArt, dpi, &picture_)) return;
+  pictureLoad_ = PictureLoad{&picture_, dpi};
   if (pictureWork_.Add(pictureLoad_)) pictureWork_.Start();
 }
 

@@ -27,6 +27,12 @@ int ArtPercent(UINT dpi);
 bool LoadArt(HMODULE module, const ArtIds& ids, UINT dpi, CImage* out, int columns = 1, int rows = 1,
              CImagingContext* imaging = nullptr);
 
+// The picture LoadArt has kept for these arguments, shared, without
+// decoding anything; false when none is kept (or the module is not the
+// library's own). A caller that would hand the decode to another thread
+// takes a kept one here first, which costs less than the hand-over.
+bool TakeKeptArt(HMODULE module, const ArtIds& ids, UINT dpi, CImage* out, int columns = 1, int rows = 1);
+
 // Frees the library's pictures kept by LoadArt (when the library unloads,
 // or for a test that counts decodes from nothing kept), and how many are kept.
 void ForgetKeptArt();
