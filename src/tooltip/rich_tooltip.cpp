@@ -227,6 +227,7 @@ void CRichToolTip::SetDelay(DWORD which, int ms) {
 
 void CRichToolTip::SetColorEntry(int index, COLORREF color) {
   if (markup_ && index >= 0 && index < MarkupContext::kColorCount) markup_->colors[index] = color;
+  bodyDrawn_ = false;
 }
 
 void CRichToolTip::SetMetric(int index, int value) {

@@ -125,7 +125,32 @@ bool CRichToolTip::LayOutTip(POINT anchor) {
   wanted.height = laidOut_.height;
   laidOut_ = wanted;
   MakePaintBuffer(laidOut_.width + 1, laidOut_.height + 1);
+  DrawBody();
   return true;
+}
+
+void CRichToolTip::DrawBody() {
+  bodyDrawn_ = false;
+  if (!paintBuffer_ || !shapeRegion_) return;
+  WindowDc screen(nullptr);
+  if (!screen) return;
+  UniqueMemoryDc memory(::CreateCompatibleDC(screen.get()));
+  if (!memory) return;
+  if (current_.styles & kShadow) {
+    shadowOnlyRegion_.reset(::CreateRectRgn(0, 0, 0, 0));
+    if (!shadowOnlyRegion_ || !shadowRegion_ ||
+        ::CombineRgn(shadowOnlyRegion_.get(), shadowRegion_.get(), shapeRegion_.get(), RGN_DIFF) == ERROR)
+      return;
+  }
+  SelectionScope selected(memory.get(), paintBuffer_.get());
+  RECT rect{0, 0, paintBufferSize_.cx, paintBufferSize_.cy};
+  if (current_.styles & kShadow) {
+    rect.right -= ClampedMetric(kShadowX);
+    rect.bottom -= ClampedMetric(kShadowY);
+  }
+  PaintBody(memory.get(), rect);
+  bodyDrawn_ = true;
+  bodyEffect_ = current_.effect;
 }
 
 // The window is two pixels larger than the tip, and its paint one pixel
@@ -268,6 +293,18 @@ void CRichToolTip::PaintTip() {
   const int height = rect.bottom - rect.top;
   if (width <= 0 || height <= 0) return;
   UniqueMemoryDc memory(::CreateCompatibleDC(paint.dc()));
+  const bool shadow = (current_.styles & kShadow) != 0;
+  if (memory && bodyDrawn_ && laidOut_.valid && bodyEffect_ == current_.effect && paintBufferSize_.cx == width &&
+      paintBufferSize_.cy == height) {
+    // The body drawn with the layout, over the window's own pixels
+    // darkened where only the shadow falls: what the full paint below
+    // leaves, without reading the window back or laying out the markup.
+    SelectionScope selected(memory.get(), paintBuffer_.get());
+    if (shadow) DarkenShadow(paint.dc(), shadowOnlyRegion_.get());
+    ::SelectClipRgn(paint.dc(), shapeRegion_.get());
+    ::BitBlt(paint.dc(), 0, 0, width, height, memory.get(), 0, 0, SRCCOPY);
+    return;
+  }
   // The layout's buffer when it has this size (a tip opens with it).
   UniqueBitmap made;
   HBITMAP buffer = paintBuffer_.get();
@@ -276,11 +313,12 @@ void CRichToolTip::PaintTip() {
     buffer = made.get();
   }
   if (!memory || !buffer) return;
+  if (buffer == paintBuffer_.get()) bodyDrawn_ = false;
   SelectionScope selected(memory.get(), buffer);
   // What is behind the tip is what its shadow darkens. Without a shadow the
   // window's region is the body's shape, which the paint covers: nothing
   // behind it shows.
-  if (current_.styles & kShadow) ::BitBlt(memory.get(), 0, 0, width, height, paint.dc(), 0, 0, SRCCOPY);
+  if (shadow) ::BitBlt(memory.get(), 0, 0, width, height, paint.dc(), 0, 0, SRCCOPY);
   PaintContent(memory.get(), rect);
   ::BitBlt(paint.dc(), 0, 0, width, height, memory.get(), 0, 0, SRCCOPY);
 }
@@ -289,23 +327,33 @@ void CRichToolTip::PaintContent(HDC dc, RECT r) {
   if (!dc || !markup_) return;
   // Clip region, mix mode and colours go back to the caller's.
   SavedDcState saved(dc);
-  UniqueBrush border(::CreateSolidBrush(markup_->colors[MarkupContext::kBorderColorIndex]));
-  ::SetBkMode(dc, TRANSPARENT);
   if (current_.styles & kShadow) {
-    // Destination AND shadow colour (the pen mask mix) inside the shadow's
-    // region: a darkening that does not depend on how a GDI applies the
-    // mix mode to region fills, and that a repaint leaves as it was.
-    UniqueBrush shadow(::CreateSolidBrush(markup_->colors[MarkupContext::kShadowColorIndex]));
-    RECT box{};
-    if (shadow && ::GetRgnBox(shadowRegion_.get(), &box) != NULLREGION) {
-      ::SelectClipRgn(dc, shadowRegion_.get());
-      SelectionScope brush(dc, shadow.get());
-      constexpr DWORD kDestAndPattern = 0x00A000C9;
-      ::PatBlt(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, kDestAndPattern);
-    }
+    DarkenShadow(dc, shadowRegion_.get());
     r.right -= ClampedMetric(kShadowX);
     r.bottom -= ClampedMetric(kShadowY);
   }
+  PaintBody(dc, r);
+}
+
+// Destination AND shadow colour (the pen mask mix) inside the region: a
+// darkening that does not depend on how a GDI applies the mix mode to
+// region fills, and that a repaint leaves as it was.
+void CRichToolTip::DarkenShadow(HDC dc, HRGN region) const {
+  UniqueBrush shadow(::CreateSolidBrush(markup_->colors[MarkupContext::kShadowColorIndex]));
+  RECT box{};
+  if (!shadow || !region || ::GetRgnBox(region, &box) == NULLREGION) return;
+  ::SelectClipRgn(dc, region);
+  SelectionScope brush(dc, shadow.get());
+  constexpr DWORD kDestAndPattern = 0x00A000C9;
+  ::PatBlt(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, kDestAndPattern);
+}
+
+// The body inside r, clipped to its shape; nothing of it depends on what dc
+// held before.
+void CRichToolTip::PaintBody(HDC dc, RECT r) {
+  if (!markup_) return;
+  UniqueBrush border(::CreateSolidBrush(markup_->colors[MarkupContext::kBorderColorIndex]));
+  ::SetBkMode(dc, TRANSPARENT);
   ::SelectClipRgn(dc, shapeRegion_.get());
   PaintBackground(dc, r);
   if (border) ::FrameRgn(dc, shapeRegion_.get(), border.get(), ClampedMetric(kBorderWidth), ClampedMetric(kBorderHeight));

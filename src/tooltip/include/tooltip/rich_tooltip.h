@@ -198,6 +198,11 @@ class CRichToolTip : public BoundWindow<CRichToolTip> {
   // The body's shape with its anchor's apex at `apex` (window coordinates).
   UniqueRegion BuildShapeRegion(int width, int height, POINT apex) const;
   void PaintTip();
+  // The body (background, border, icon, text) into the paint's buffer while
+  // the cursor rests, so that the delay's end only copies it.
+  void DrawBody();
+  void PaintBody(HDC dc, RECT rect);
+  void DarkenShadow(HDC dc, HRGN region) const;
   void PaintBackground(HDC dc, const RECT& rect) const;
   int ClampedMetric(int index) const;
 
@@ -249,6 +254,13 @@ class CRichToolTip : public BoundWindow<CRichToolTip> {
   // The paint's buffer, made with the layout for the laid-out size.
   UniqueBitmap paintBuffer_;
   SIZE paintBufferSize_{};
+  // The buffer holds the laid-out body, drawn with this effect; the colours
+  // and the layout clear it when they change.
+  bool bodyDrawn_ = false;
+  int bodyEffect_ = 0;
+  // The shadow where the body does not cover it: what the window's own
+  // pixels are darkened in when the drawn body is copied over them.
+  UniqueRegion shadowOnlyRegion_;
 };
 
 }  // namespace sombrel
