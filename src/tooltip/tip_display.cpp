@@ -132,23 +132,28 @@ bool CRichToolTip::LayOutTip(POINT anchor) {
 void CRichToolTip::DrawBody() {
   bodyDrawn_ = false;
   if (!paintBuffer_ || !shapeRegion_) return;
-  WindowDc screen(nullptr);
-  if (!screen) return;
-  UniqueMemoryDc memory(::CreateCompatibleDC(screen.get()));
-  if (!memory) return;
   if (current_.styles & kShadow) {
     shadowOnlyRegion_.reset(::CreateRectRgn(0, 0, 0, 0));
     if (!shadowOnlyRegion_ || !shadowRegion_ ||
         ::CombineRgn(shadowOnlyRegion_.get(), shadowRegion_.get(), shapeRegion_.get(), RGN_DIFF) == ERROR)
       return;
   }
-  SelectionScope selected(memory.get(), paintBuffer_.get());
+  if (!bodyDc_) {
+    WindowDc screen(nullptr);
+    if (!screen) return;
+    bodyDc_.reset(::CreateCompatibleDC(screen.get()));
+    if (!bodyDc_) return;
+  }
+  // Kept selected: the delay's end copies from it as it is. Our bitmap
+  // leaves the DC when the DC is deleted.
+  if (!::SelectObject(bodyDc_.get(), paintBuffer_.get())) return;
   RECT rect{0, 0, paintBufferSize_.cx, paintBufferSize_.cy};
   if (current_.styles & kShadow) {
     rect.right -= ClampedMetric(kShadowX);
     rect.bottom -= ClampedMetric(kShadowY);
   }
-  PaintBody(memory.get(), rect);
+  SavedDcState saved(bodyDc_.get());
+  PaintBody(bodyDc_.get(), rect);
   bodyDrawn_ = true;
   bodyEffect_ = current_.effect;
 }
@@ -157,6 +162,8 @@ void CRichToolTip::DrawBody() {
 // short of its client area (see ShowLaidOut and PaintTip).
 void CRichToolTip::MakePaintBuffer(int width, int height) {
   if (paintBuffer_ && paintBufferSize_.cx == width && paintBufferSize_.cy == height) return;
+  bodyDrawn_ = false;
+  bodyDc_.reset();
   paintBuffer_.reset();
   paintBufferSize_ = SIZE{};
   WindowDc screen(nullptr);
@@ -222,7 +229,7 @@ void CRichToolTip::ShowLaidOut() {
   if (!window()) return;
   // Where and as large as the layout left it.
   ::SetWindowPos(window(), HWND_TOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOCOPYBITS | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOCOPYBITS | SWP_SHOWWINDOW | SWP_NOACTIVATE);
 }
 
 RECT CRichToolTip::PlaceTip(POINT anchor, int width, int height) {
@@ -292,19 +299,18 @@ void CRichToolTip::PaintTip() {
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
   if (width <= 0 || height <= 0) return;
-  UniqueMemoryDc memory(::CreateCompatibleDC(paint.dc()));
   const bool shadow = (current_.styles & kShadow) != 0;
-  if (memory && bodyDrawn_ && laidOut_.valid && bodyEffect_ == current_.effect && paintBufferSize_.cx == width &&
+  if (bodyDc_ && bodyDrawn_ && laidOut_.valid && bodyEffect_ == current_.effect && paintBufferSize_.cx == width &&
       paintBufferSize_.cy == height) {
     // The body drawn with the layout, over the window's own pixels
     // darkened where only the shadow falls: what the full paint below
     // leaves, without reading the window back or laying out the markup.
-    SelectionScope selected(memory.get(), paintBuffer_.get());
     if (shadow) DarkenShadow(paint.dc(), shadowOnlyRegion_.get());
     ::SelectClipRgn(paint.dc(), shapeRegion_.get());
-    ::BitBlt(paint.dc(), 0, 0, width, height, memory.get(), 0, 0, SRCCOPY);
+    ::BitBlt(paint.dc(), 0, 0, width, height, bodyDc_.get(), 0, 0, SRCCOPY);
     return;
   }
+  UniqueMemoryDc memory(::CreateCompatibleDC(paint.dc()));
   // The layout's buffer when it has this size (a tip opens with it).
   UniqueBitmap made;
   HBITMAP buffer = paintBuffer_.get();
@@ -313,7 +319,11 @@ void CRichToolTip::PaintTip() {
     buffer = made.get();
   }
   if (!memory || !buffer) return;
-  if (buffer == paintBuffer_.get()) bodyDrawn_ = false;
+  if (buffer == paintBuffer_.get()) {
+    // Drawn over here; and a bitmap is selected into one DC at a time.
+    bodyDrawn_ = false;
+    bodyDc_.reset();
+  }
   SelectionScope selected(memory.get(), buffer);
   // What is behind the tip is what its shadow darkens. Without a shadow the
   // window's region is the body's shape, which the paint covers: nothing

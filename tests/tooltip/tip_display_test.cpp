@@ -317,4 +317,65 @@ TEST(TipShadow, GrowsTheWindowAndDarkensWhatIsBehind) {
   EXPECT_EQ(canvas.At(6, midY), ::GetSysColor(COLOR_INFOBK)) << "the body is not darkened";
 }
 
+// What the shown tip puts on the screen (its paint) is what its one paint
+// function draws: the body exactly, and where only the shadow falls, pixels
+// masked with the shadow colour (what they are masked from is the window's
+// own, which Wine does not fill with what is behind it).
+struct ScreenCase {
+  const char* name;
+  bool shadow;
+  int effect;
+};
+
+class TipOnScreenTest : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(TipOnScreenTest, ShowsWhatItsPaintFunctionDraws) {
+  const ScreenCase& c = GetParam();
+  constexpr COLORREF kShadow = RGB(128, 64, 32);
+  // Low in the parent: the tip opens above the cursor, over the parent.
+  OpenTip t({100, 300}, {500, 250}, {20, 180, 140, 240}, [&](CRichToolTip& tip) {
+    tip.ChangeStyles(c.shadow ? CRichToolTip::kShadow : 0, CRichToolTip::kShadow);
+    tip.SetColorEntry(sombrel::MarkupContext::kShadowColorIndex, kShadow);
+    tip.SetColorEntry(18, kRed);
+    tip.SetColorEntry(20, kBlue);
+    tip.SetBackgroundEffect(c.effect);
+  });
+  ASSERT_TRUE(t.open());
+  ASSERT_TRUE(t.hasRegion());
+  EXPECT_EQ((t.tip().current().styles & CRichToolTip::kShadow) != 0, c.shadow);
+  const testing_support::Pixels shown = testing_support::CaptureScreen(t.rect());
+  ASSERT_FALSE(shown.empty());
+  testing_support::Canvas drawn(t.width(), t.height(), RGB(255, 255, 255));
+  ::SendMessageA(t.tip().window(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(drawn.dc()), PRF_CLIENT);
+
+  int body = 0, shade = 0, wrong = 0;
+  for (int y = 0; y < t.height(); ++y) {
+    for (int x = 0; x < t.width(); ++x) {
+      if (!t.InRegion(x, y)) continue;
+      const COLORREF seen = shown.At(x, y);
+      bool right;
+      if (::PtInRegion(t.tip().shapeRegion(), x, y)) {
+        right = seen == drawn.At(x, y);
+        ++body;
+      } else {
+        right = (seen & ~kShadow & 0xFFFFFF) == 0;
+        ++shade;
+      }
+      if (!right && wrong++ < 5)
+        ADD_FAILURE() << "at " << x << "," << y << ": " << std::hex << seen << ", drawn " << drawn.At(x, y);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(body, 0);
+  EXPECT_EQ(shade > 0, c.shadow) << "the shadow's pixels are the window's only with the shadow";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paints, TipOnScreenTest,
+                         ::testing::Values(ScreenCase{"SolidWithShadow", true, 0},
+                                           ScreenCase{"SolidWithoutShadow", false, 0},
+                                           ScreenCase{"GradientWithShadow", true, 5}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 }  // namespace

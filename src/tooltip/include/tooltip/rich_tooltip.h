@@ -261,6 +261,9 @@ class CRichToolTip : public BoundWindow<CRichToolTip> {
   // The shadow where the body does not cover it: what the window's own
   // pixels are darkened in when the drawn body is copied over them.
   UniqueRegion shadowOnlyRegion_;
+  // A memory DC that holds the buffer while the body is drawn in it (after
+  // the buffer, so that it lets go of the bitmap first).
+  UniqueMemoryDc bodyDc_;
 };
 
 }  // namespace sombrel
