@@ -1,5 +1,7 @@
 #include "tooltip/rich_tooltip.h"
 
+#include <windowsx.h>
+
 #include <commctrl.h>
 
 #include <cstddef>
@@ -368,8 +370,12 @@ void CRichToolTip::StopTimer(UINT_PTR id) {
 void CRichToolTip::HandleTimer(UINT_PTR id) {
   if (id == kInitialTimer) {
     HideTip();
-    POINT cursor{};
-    if (!::GetCursorPos(&cursor) || !parentWindow_) return;
+    // Where the cursor was when the timer's message was taken from the
+    // queue: the delay's end as the user made it, without asking the
+    // window system again (a trip to the X server under Wine).
+    const DWORD at = ::GetMessagePos();
+    POINT cursor{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    if (!parentWindow_) return;
     POINT client = cursor;
     if (!::ScreenToClient(parentWindow_, &client)) return;
     const int index = HitTest(client);
