@@ -227,9 +227,8 @@ void CRichToolTip::ShapeAt(POINT anchor, int width, int height) {
 
 void CRichToolTip::ShowLaidOut() {
   if (!window()) return;
-  // Where and as large as the layout left it.
-  ::SetWindowPos(window(), HWND_TOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOCOPYBITS | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  // Where, as large and as high in the z-order as the layout left it.
+  ::ShowWindow(window(), SW_SHOWNOACTIVATE);
 }
 
 RECT CRichToolTip::PlaceTip(POINT anchor, int width, int height) {
