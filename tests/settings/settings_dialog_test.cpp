@@ -46,6 +46,30 @@ using testing_support::kMachines;
 
 namespace {
 
+// A skin's background edited: a 50-pixel-wide red picture of that height,
+// stamped 2 s later than now, so that a coarse file clock still sees a
+// newer write.
+bool WriteBackgroundLater(const std::string& path, int height) {
+  testing_support::Pixels back;
+  back.width = 50;
+  back.height = height;
+  back.bgra.assign(static_cast<size_t>(50) * height, 0xFF802020u);
+  if (!testing_support::SavePng(back, path)) return false;
+  HANDLE file =
+      ::CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER ticks{};
+  ticks.LowPart = now.dwLowDateTime;
+  ticks.HighPart = now.dwHighDateTime;
+  ticks.QuadPart += 20000000;  // 2 s
+  const FILETIME later{ticks.LowPart, ticks.HighPart};
+  const bool stamped = ::SetFileTime(file, nullptr, nullptr, &later) != FALSE;
+  ::CloseHandle(file);
+  return stamped;
+}
+
 // Every action and the question: the boxes all ticked.
 constexpr DWORD kEverything = sombrel::kActionFlags | sombrel::kAskConfirmation;
 
@@ -667,23 +691,8 @@ TEST_F(SkinsFolder, TheDialogOpenedAgainShowsItsKeptPreviewUntilTheSkinChanges) 
   for (const Opening& opening : openings) {
     SCOPED_TRACE(opening.name);
     if (opening.editedHeight) {
-      testing_support::Pixels back;
-      back.width = 50;
-      back.height = opening.editedHeight;
-      back.bgra.assign(static_cast<size_t>(50) * opening.editedHeight, 0xFF802020u);
-      ASSERT_TRUE(testing_support::SavePng(back, folder + "\\back.png"));
       // Written later than before, should the clock be coarse.
-      HANDLE file = ::CreateFileA((folder + "\\back.png").c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-      FILETIME now{};
-      ::GetSystemTimeAsFileTime(&now);
-      ULARGE_INTEGER ticks{};
-      ticks.LowPart = now.dwLowDateTime;
-      ticks.HighPart = now.dwHighDateTime;
-      ticks.QuadPart += 20000000;  // 2 s
-      const FILETIME later{ticks.LowPart, ticks.HighPart};
-      ::SetFileTime(file, nullptr, nullptr, &later);
-      ::CloseHandle(file);
+      ASSERT_TRUE(WriteBackgroundLater(folder + "\\back.png", opening.editedHeight));
     }
     sombrel::SkinPictureCache().Clear();
     CShutDownPropDlg dialog;
@@ -1043,22 +1052,7 @@ TEST_F(SkinsFolder, AKeptPreviewIsMadeAgainWhenItsSkinChanges) {
     unchanged = size();
     Choose(d, "<default>");
     // Now tall, and written later than before (a coarse clock may not tick).
-    testing_support::Pixels back;
-    back.width = 50;
-    back.height = 100;
-    back.bgra.assign(50 * 100, 0xFF802020u);
-    testing_support::SavePng(back, fresh + "\\back.png");
-    HANDLE file = ::CreateFileA((fresh + "\\back.png").c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-    FILETIME now{};
-    ::GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER ticks{};
-    ticks.LowPart = now.dwLowDateTime;
-    ticks.HighPart = now.dwHighDateTime;
-    ticks.QuadPart += 20000000;  // 2 s
-    const FILETIME later{ticks.LowPart, ticks.HighPart};
-    ::SetFileTime(file, nullptr, nullptr, &later);
-    ::CloseHandle(file);
+    EXPECT_TRUE(WriteBackgroundLater(fresh + "\\back.png", 100));
     Choose(d, "Fresh");
     after = size();
     Press(d, IDCANCEL);
