@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "ui/dpi.h"
+#include "ui/exclusive_lock.h"
 #include "ui/plugin_module.h"
 
 namespace sombrel {
@@ -42,20 +43,9 @@ size_t Bytes(const CImage& image) {
   return static_cast<size_t>(image.GetWidth()) * static_cast<size_t>(image.GetHeight()) * 4;
 }
 
-class StoreLock {
- public:
-  explicit StoreLock(SRWLOCK* lock) : lock_(lock) { ::AcquireSRWLockExclusive(lock_); }
-  ~StoreLock() { ::ReleaseSRWLockExclusive(lock_); }
-  StoreLock(const StoreLock&) = delete;
-  StoreLock& operator=(const StoreLock&) = delete;
-
- private:
-  SRWLOCK* lock_;
-};
-
 bool ShareKeptArt(int id, UINT dpi, int columns, int rows, CImage* out) {
   ArtStore& store = Store();
-  StoreLock locked(&store.lock);
+  ExclusiveLock locked(&store.lock);
   for (KeptArt& art : store.kept) {
     if (art.picture.IsValid() && art.id == id && art.dpi == dpi && art.columns == columns && art.rows == rows) {
       art.picture.Share(out);
@@ -70,7 +60,7 @@ void KeepArt(int id, UINT dpi, int columns, int rows, const CImage& made) {
   const size_t bytes = Bytes(made);
   if (bytes == 0 || bytes > kArtBytes) return;
   ArtStore& store = Store();
-  StoreLock locked(&store.lock);
+  ExclusiveLock locked(&store.lock);
   for (;;) {
     size_t total = 0;
     KeptArt* free = nullptr;
@@ -141,13 +131,13 @@ bool LoadArt(HMODULE module, const ArtIds& ids, UINT dpi, CImage* out, int colum
 
 void ForgetKeptArt() {
   ArtStore& store = Store();
-  StoreLock locked(&store.lock);
+  ExclusiveLock locked(&store.lock);
   for (KeptArt& art : store.kept) art.picture.Destroy();
 }
 
 int KeptArtCount() {
   ArtStore& store = Store();
-  StoreLock locked(&store.lock);
+  ExclusiveLock locked(&store.lock);
   int count = 0;
   for (const KeptArt& art : store.kept) count += art.picture.IsValid() ? 1 : 0;
   return count;

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "ui/exclusive_lock.h"
+
 namespace sombrel {
 namespace {
 
@@ -15,19 +17,6 @@ size_t PictureBytes(const CImage& image) {
 bool SameTime(const FILETIME& a, const FILETIME& b) {
   return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
 }
-
-// Locked for the lookups and the shares only: the decodes of one skin run
-// side by side on the thread pool and must not wait for each other.
-class ExclusiveLock {
- public:
-  explicit ExclusiveLock(SRWLOCK* lock) : lock_(lock) { ::AcquireSRWLockExclusive(lock_); }
-  ~ExclusiveLock() { ::ReleaseSRWLockExclusive(lock_); }
-  ExclusiveLock(const ExclusiveLock&) = delete;
-  ExclusiveLock& operator=(const ExclusiveLock&) = delete;
-
- private:
-  SRWLOCK* lock_;
-};
 
 }  // namespace
 
@@ -50,6 +39,8 @@ bool CPictureCache::Load(const char* path, const ImageBound& bound, CImage* imag
 }
 
 bool CPictureCache::ShareKept(const char* path, const Key& key, const ImageBound& bound, CImage* image) {
+  // Locked for the lookups and the shares only: the decodes of one skin run
+  // side by side on the thread pool and must not wait for each other.
   ExclusiveLock locked(&lock_);
   Entry* entry = Find(path);
   if (!entry) return false;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "ui/exclusive_lock.h"
 #include "ui/module_version.h"
 
 namespace sombrel {
@@ -29,14 +30,6 @@ struct Store {
 
 Store g_previews;
 
-class Locked {
- public:
-  Locked() { ::AcquireSRWLockExclusive(&g_previews.lock); }
-  ~Locked() { ::ReleaseSRWLockExclusive(&g_previews.lock); }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-};
-
 bool Fits(const char* path) { return path && lstrlenA(path) <= MAX_PATH; }
 
 bool Same(const Kept& kept, const PreviewKey& key, const char (&language)[3]) {
@@ -56,7 +49,7 @@ bool ShareKeptPreview(const PreviewKey& key, CImage* preview) {
   if (!preview || !Fits(key.path)) return false;
   char language[3];
   LanguageOf(key.texts, language);
-  Locked locked;
+  ExclusiveLock locked(&g_previews.lock);
   for (Kept& kept : g_previews.kept) {
     if (!Same(kept, key, language)) continue;
     kept.preview.Share(preview);
@@ -70,7 +63,7 @@ void KeepPreview(const PreviewKey& key, const CImage& preview) {
   if (!preview.IsValid() || !Fits(key.path)) return;
   char language[3];
   LanguageOf(key.texts, language);
-  Locked locked;
+  ExclusiveLock locked(&g_previews.lock);
   // A free slot, or else the least recently used.
   Kept* slot = nullptr;
   for (Kept& kept : g_previews.kept) {
@@ -89,7 +82,7 @@ void KeepPreview(const PreviewKey& key, const CImage& preview) {
 }
 
 void ForgetKeptPreviews() {
-  Locked locked;
+  ExclusiveLock locked(&g_previews.lock);
   for (Kept& kept : g_previews.kept) kept.preview.Destroy();
 }
 
