@@ -6,6 +6,9 @@
 // Floor: a topmost popup of the tip's size and place, made beforehand as the
 // tip's window is, shown and painted. Each sample opens a new panel for
 // either side, so both run beside an open panel; neither times the opening.
+// A second line, without a goal, times that popup given the tip's own shape
+// (its window region) against the plain one: what the window system charges
+// for the shape alone, before anything of ours.
 #include <windows.h>
 
 #include <new>
@@ -32,8 +35,9 @@ LRESULT CALLBACK PopupProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 // The Turn Off tip, opened: the ticks from its timer until it is painted,
-// and its window's place; 0 if it did not open.
-long long OpenTip(HWND panel, RECT* placed) {
+// and its window's place and shape (when `shape` is given); 0 if it did not
+// open.
+long long OpenTip(HWND panel, RECT* placed, HRGN shape = nullptr) {
   HWND button = ::GetDlgItem(panel, static_cast<int>(sombrel::kTurnOff));
   RECT client{};
   if (!button || !::GetClientRect(button, &client)) return 0;
@@ -69,6 +73,7 @@ long long OpenTip(HWND panel, RECT* placed) {
   }
   ::SetCursorPos(0, 0);
   if (!tip || !::IsWindowVisible(tip) || !::GetWindowRect(tip, placed)) return 0;
+  if (shape && ::GetWindowRgn(tip, shape) == ERROR) return 0;
   return ticks;
 }
 
@@ -85,11 +90,34 @@ long long OpenPopup(const RECT& place) {
   return ticks;
 }
 
+// The same popup with the tip's region, shaped and placed while hidden as
+// the tip is, then shown and painted.
+long long OpenShapedPopup(const RECT& place, HRGN shape) {
+  HWND popup = ::CreateWindowExA(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kPopupClass, "", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                 nullptr, ::GetModuleHandleA(nullptr), nullptr);
+  HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+  if (!popup || !region || ::CombineRgn(region, shape, nullptr, RGN_COPY) == ERROR ||
+      !::SetWindowRgn(popup, region, FALSE)) {
+    if (region) ::DeleteObject(region);
+    if (popup) ::DestroyWindow(popup);
+    return 0;
+  }
+  ::SetWindowPos(popup, HWND_TOPMOST, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOCOPYBITS | SWP_NOACTIVATE | SWP_NOREDRAW);
+  const long long start = Ticks();
+  ::ShowWindow(popup, SW_SHOWNOACTIVATE);
+  ::UpdateWindow(popup);
+  const long long ticks = Ticks() - start;
+  ::DestroyWindow(popup);
+  return ticks;
+}
+
 }  // namespace
 
 void RunFirstTipCases() {
   const char* name = "tooltip/first-tip/cold";
-  if (!Selected(name)) return;
+  const char* shapeName = "tooltip/first-tip/shape-alone";
+  if (!Selected(name) && !Selected(shapeName)) return;
   WNDCLASSA wc{};
   wc.lpfnWndProc = PopupProc;
   wc.hInstance = ::GetModuleHandleA(nullptr);
@@ -102,6 +130,7 @@ void RunFirstTipCases() {
   auto* button = new (std::nothrow) sombrel::CShutdownBtn();
   if (!button) return Fail(name, "no button");
   RECT place{};
+  HRGN shape = ::CreateRectRgn(0, 0, 0, 0);
   // One new panel per sample; `inPanel` runs in it and returns what it timed.
   auto inNewPanel = [&](auto inPanel) {
     long long ticks = 0;
@@ -110,13 +139,22 @@ void RunFirstTipCases() {
     return ticks;
   };
   if (!SetUpButton(button, &host, sombrel::kActionFlags, nullptr) ||
-      inNewPanel([&](HWND panel) { return OpenTip(panel, &place); }) <= 0) {
+      !shape || inNewPanel([&](HWND panel) { return OpenTip(panel, &place, shape); }) <= 0) {
     Fail(name, "the Turn Off tip did not open");
   } else {
-    Compare({name, "a topmost popup of its size, shown and painted", 1.2, 0, true, true},
-            SelfTimed([&] { return inNewPanel([&](HWND panel) { return OpenTip(panel, &place); }); }),
-            SelfTimed([&] { return inNewPanel([&](HWND) { return OpenPopup(place); }); }));
+    if (Selected(name)) {
+      Compare({name, "a topmost popup of its size, shown and painted", 1.2, 0, true, true},
+              SelfTimed([&] { return inNewPanel([&](HWND panel) { return OpenTip(panel, &place); }); }),
+              SelfTimed([&] { return inNewPanel([&](HWND) { return OpenPopup(place); }); }));
+    }
+    // Nothing of ours is timed: no allocations or decodes of ours to count.
+    if (Selected(shapeName)) {
+      Compare({shapeName, "the same popup without the tip's shape", 0, 0, true, true},
+              SelfTimed([&] { return inNewPanel([&](HWND) { return OpenShapedPopup(place, shape); }); }),
+              SelfTimed([&] { return inNewPanel([&](HWND) { return OpenPopup(place); }); }));
+    }
   }
+  if (shape) ::DeleteObject(shape);
   button->SetHost(nullptr);
   button->Release();
 }
