@@ -5,6 +5,7 @@
 #include "com_server.h"
 #include "imaging/dpi_art.h"
 #include "panel/picture_cache.h"
+#include "power/ask_shutdown_dlg.h"
 #include "settings/kept_preview.h"
 #include "ui/plugin_module.h"
 #include "ui/window_class.h"
@@ -23,6 +24,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
         sombrel::UnregisterWindowClasses();
         sombrel::SkinPictureCache().Clear();
         sombrel::ForgetKeptArt();
+        sombrel::ForgetKeptQuestionPicture();
         sombrel::ForgetKeptPreviews();
       }
       break;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "imaging/dpi_art.h"
 #include "imaging/wic_decoder.h"
@@ -183,6 +184,67 @@ TEST(Confirmation, DrawsTheMonitorAtTheHiddenAnchor) {
   // Most of the 48 x 48 picture is the monitor, drawn from the anchor's corner.
   EXPECT_GT(different, 48 * 48 / 2);
   EXPECT_TRUE(testing_support::Near(shot.At(anchor.x + 60, anchor.y + 24), face)) << "right of the picture";
+}
+
+// The picture's 48 x 48 square of an open question, as on screen; empty
+// when it cannot be read.
+std::vector<COLORREF> PictureSquare(HWND dialog) {
+  ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  RECT r{}, window{};
+  if (!::GetWindowRect(::GetDlgItem(dialog, IDC_CONFIRM_PICTURE), &r) || !::GetWindowRect(dialog, &window)) return {};
+  const testing_support::Pixels shot = testing_support::CaptureWindow(dialog);
+  if (shot.empty()) return {};
+  std::vector<COLORREF> square;
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 48; ++x) square.push_back(shot.At(r.left - window.left + x, r.top - window.top + y));
+  }
+  return square;
+}
+
+// The picture made ready for one question serves the next; a question open
+// while another holds it (a second bar's) draws its own, the same.
+TEST(Confirmation, QuestionsTogetherAndOneAfterAnotherDrawTheSamePicture) {
+  std::vector<COLORREF> outer, inner, after;
+  bool innerOpened = false;
+  DialogDriver driver([&](int tick) {
+    HWND d = FindThreadDialog();
+    if (!d || tick < 4 || innerOpened) return false;
+    innerOpened = true;
+    outer = PictureSquare(d);
+    DialogDriver innerDriver([&](int innerTick) {
+      HWND second = FindThreadDialog();
+      if (!second || second == d || innerTick < 4) return false;
+      inner = PictureSquare(second);
+      PressKey(second, VK_ESCAPE);
+      return true;
+    });
+    RunConfirmation(d, PluginModule(), sombrel::kLogOff);
+    EXPECT_FALSE(innerDriver.timedOut());
+    PressKey(d, VK_ESCAPE);
+    return true;
+  });
+  RunConfirmation(nullptr, PluginModule(), sombrel::kTurnOff);
+  ASSERT_FALSE(driver.timedOut());
+  {
+    DialogDriver afterDriver([&](int tick) {
+      HWND d = FindThreadDialog();
+      if (!d || tick < 4) return false;
+      after = PictureSquare(d);
+      PressKey(d, VK_ESCAPE);
+      return true;
+    });
+    RunConfirmation(nullptr, PluginModule(), sombrel::kRestart);
+    ASSERT_FALSE(afterDriver.timedOut());
+  }
+  ASSERT_EQ(outer.size(), 48u * 48u);
+  ASSERT_EQ(inner.size(), outer.size());
+  ASSERT_EQ(after.size(), outer.size());
+  const COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+  int drawn = 0;
+  for (COLORREF c : outer) drawn += testing_support::Near(c, face, 24) ? 0 : 1;
+  EXPECT_GT(drawn, 48 * 48 / 2) << "the first question's picture";
+  EXPECT_TRUE(inner == outer) << "the question opened meanwhile";
+  EXPECT_TRUE(after == outer) << "the question after both";
 }
 
 }  // namespace

@@ -40,9 +40,16 @@ class CAskShutdownDlg : public COstrelDialog {
   HMODULE stringModule_;
   DWORD actions_ = 0;
   bool shiftHeld_ = false;
+  // The picture ready to blend for `dpi`: the kept one, borrowed, or when
+  // another question has it, one of this dialog's own.
+  const CPremultipliedImage* BlendFor(UINT dpi);
+  void ReturnKeptBlend();
+
   // Decoded once when the dialog opens, kept ready to blend for its paints.
   CImage picture_;
   CPremultipliedImage blendable_;
+  const CPremultipliedImage* blend_ = nullptr;
+  UINT blendDpi_ = 0;
   struct PictureLoad {
     CImage* picture;
     UINT dpi;
@@ -57,5 +64,8 @@ class CAskShutdownDlg : public COstrelDialog {
 // True when the user answered Yes for the action in actions; then
 // *shiftHeld, when given, says whether Shift was down with the Yes.
 bool RunConfirmation(HWND owner, HMODULE resourceModule, DWORD actions, bool* shiftHeld = nullptr);
+
+// Lets go of the picture kept between questions (the library is unloading).
+void ForgetKeptQuestionPicture();
 
 }  // namespace sombrel
