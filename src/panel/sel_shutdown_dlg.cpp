@@ -146,7 +146,7 @@ void CSelShutdownDlg::GiveVoice(CPngButton* button, const ActionRow& row, const 
   button->SetSpokenTexts(description, shortcut, press.LoadText(stringModule_, IDS_ACTION_PRESS));
 }
 
-void CSelShutdownDlg::OnPaint() {
+bool CSelShutdownDlg::OnPaint() {
   // The buttons in the part to paint are painted here with the panel, in
   // the same pass (the first paint would otherwise be one per button), and
   // that part is validated in all of them at once. The part is taken before
@@ -154,14 +154,15 @@ void CSelShutdownDlg::OnPaint() {
   UniqueRegion dirty(::CreateRectRgn(0, 0, 0, 0));
   if (dirty && ::GetUpdateRgn(window(), dirty.get(), FALSE) == ERROR) dirty.reset();
   PaintScope paint(window());
-  if (!paint.dc()) return;
+  if (!paint.dc()) return false;
   PaintContent(paint.dc());
-  if (!dirty) return;
+  if (!dirty) return true;
   ChildPaint pass{window(), paint.dc(), dirty.get(), false};
   // One listing of the buttons, where stepping from one to the next would
   // ask the window manager for each.
   ::EnumChildWindows(window(), &PaintChild, reinterpret_cast<LPARAM>(&pass));
   if (pass.paintedAny) ::RedrawWindow(window(), nullptr, dirty.get(), RDW_VALIDATE | RDW_NOFRAME | RDW_ALLCHILDREN);
+  return true;
 }
 
 CPanelPicture CSelShutdownDlg::Picture() const { return CPanelPicture(skin_, actions_); }

@@ -59,7 +59,7 @@ class CSelShutdownDlg : public COstrelDialog {
 
  protected:
   LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam, int* handled) override;
-  void OnPaint() override;
+  bool OnPaint() override;
   void OnCommand(DWORD wParam) override;
   int OnOK() override;
   void OnInitDialog() override;

@@ -122,9 +122,11 @@ void CAskShutdownDlg::StartLoadingPicture(UINT dpi) {
   if (pictureWork_.Add(pictureLoad_)) pictureWork_.Start();
 }
 
-void CAskShutdownDlg::OnPaint() {
+bool CAskShutdownDlg::OnPaint() {
   PaintScope paint(window());
-  if (paint.dc()) PaintContent(paint.dc());
+  if (!paint.dc()) return false;
+  PaintContent(paint.dc());
+  return true;
 }
 
 void CAskShutdownDlg::PaintContent(HDC dc) const {

@@ -40,9 +40,11 @@ void CAboutDlg::OnInitDialog() {
   ::SetDlgItemTextA(window(), IDC_ABOUT_VERSION, text);
 }
 
-void CAboutDlg::OnPaint() {
+bool CAboutDlg::OnPaint() {
   PaintScope paint(window());
-  if (paint.dc()) PaintContent(paint.dc());
+  if (!paint.dc()) return false;
+  PaintContent(paint.dc());
+  return true;
 }
 
 void CAboutDlg::PaintContent(HDC dc) const {

@@ -19,7 +19,7 @@ class CAboutDlg : public COstrelDialog {
 
  protected:
   void OnInitDialog() override;
-  void OnPaint() override;
+  bool OnPaint() override;
 };
 
 }  // namespace sombrel

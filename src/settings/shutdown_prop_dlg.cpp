@@ -277,9 +277,11 @@ void CShutDownPropDlg::WidenActionColumn(int wider) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CShutDownPropDlg::OnPaint() {
+bool CShutDownPropDlg::OnPaint() {
   PaintScope paint(window());
-  if (paint.dc()) PaintContent(paint.dc());
+  if (!paint.dc()) return false;
+  PaintContent(paint.dc());
+  return true;
 }
 
 void CShutDownPropDlg::PaintContent(HDC dc) const {

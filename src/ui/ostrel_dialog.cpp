@@ -33,7 +33,7 @@ LRESULT COstrelDialog::OnMessage(UINT, WPARAM, LPARAM, int* handled) {
 
 int COstrelDialog::OnNotify(DWORD, LPARAM) { return 0; }
 
-void COstrelDialog::OnPaint() {}
+bool COstrelDialog::OnPaint() { return false; }
 
 void COstrelDialog::OnCommand(DWORD) {}
 
@@ -81,10 +81,11 @@ INT_PTR CALLBACK COstrelDialog::DialogProc(HWND window, UINT message, WPARAM wPa
 
   switch (message) {
     case WM_PAINT:
-      // The dialog manager validates what OnPaint leaves unpainted, so a
-      // dialog without a picture does not receive WM_PAINT forever.
-      self->OnPaint();
-      return FALSE;
+      // A dialog that painted itself has nothing left to paint: handing
+      // the message on would have the dialog manager begin and end a second,
+      // empty paint. One without a picture leaves it to the dialog manager,
+      // which validates it, so that WM_PAINT does not come forever.
+      return self->OnPaint() ? TRUE : FALSE;
     case WM_NOTIFY:
       return static_cast<INT_PTR>(static_cast<UINT>(self->OnNotify(static_cast<DWORD>(wParam), lParam)));
     case WM_COMMAND:

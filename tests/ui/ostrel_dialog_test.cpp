@@ -53,10 +53,16 @@ class ProbeDialog : public COstrelDialog {
     windowAtInit = window();
     userDataAtInit = ::GetWindowLongPtrA(window(), GWLP_USERDATA);
   }
-  void OnPaint() override {
+  bool paintsItself = false;
+  bool OnPaint() override {
     // A fuse instead of a hang: a dialog that repaints without end would
     // starve the driver's timer.
     if (++paintCalls > 1000) ::EndDialog(window(), -3);
+    if (!paintsItself) return false;
+    PAINTSTRUCT ps;
+    if (!::BeginPaint(window(), &ps)) return false;
+    ::EndPaint(window(), &ps);
+    return true;
   }
   int OnNotify(DWORD wParam, LPARAM lParam) override {
     notifyWParam = wParam;
@@ -287,8 +293,12 @@ TEST(DialogBase, MessagesReachTheirOperations) {
   }
 }
 
-TEST(DialogBase, AnOnPaintThatPaintsNothingDoesNotRepaintForever) {
+// Whether OnPaint leaves the paint to the dialog manager or paints itself.
+class DialogPaintTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(DialogPaintTest, PaintsOncePerInvalidationAndLeavesNothingDirty) {
   ProbeDialog dialog;
+  dialog.paintsItself = GetParam();
   int paintsBefore = -1;
   BOOL leftDirty = TRUE;
   DialogDriver driver([&](int tick) {
@@ -313,5 +323,10 @@ TEST(DialogBase, AnOnPaintThatPaintsNothingDoesNotRepaintForever) {
   EXPECT_LE(dialog.paintCalls, paintsBefore + 3);
   EXPECT_FALSE(leftDirty);
 }
+
+INSTANTIATE_TEST_SUITE_P(OnPaint, DialogPaintTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "PaintsItself" : "PaintsNothing");
+                         });
 
 }  // namespace

@@ -32,7 +32,7 @@ class CAskShutdownDlg : public COstrelDialog {
   void PaintContent(HDC dc) const;
 
  protected:
-  void OnPaint() override;
+  bool OnPaint() override;
   void OnInitDialog() override;
   int OnOK() override;
 

@@ -43,7 +43,7 @@ class CShutDownPropDlg : public COstrelDialog {
 
  protected:
   void OnInitDialog() override;
-  void OnPaint() override;
+  bool OnPaint() override;
   void OnCommand(DWORD wParam) override;
   int OnOK() override;
 

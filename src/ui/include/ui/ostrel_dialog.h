@@ -15,7 +15,9 @@ class COstrelDialog {
   // Set *handled nonzero to have the result returned to the dialog manager.
   virtual LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam, int* handled);
   virtual int OnNotify(DWORD wParam, LPARAM lParam);
-  virtual void OnPaint();
+  // True when it painted the window itself (BeginPaint to EndPaint); false
+  // leaves the paint to the dialog manager.
+  virtual bool OnPaint();
   virtual void OnCommand(DWORD wParam);
   // Nonzero lets the dialog close with IDOK.
   virtual int OnOK();
