@@ -36,7 +36,9 @@ void RunConfirmationCases() {
       OpenTemplateDialog(owner, module, IDD_CONFIRM) <= 0) {
     Fail(name, "the question did not open and go idle");
   } else {
-    Compare({name, "the question's template with its controls, nothing of ours", 1.05, 0, true}, SelfTimed(open),
+    // More pairs than the other cases: what is ours is a few hundredths of
+    // the opening, less than the median of 15 pairs moves from run to run.
+    Compare({name, "the question's template with its controls, nothing of ours", 1.05, 41, true}, SelfTimed(open),
             SelfTimed([&] { return OpenTemplateDialog(owner, module, IDD_CONFIRM); }));
   }
   button->SetHost(nullptr);
