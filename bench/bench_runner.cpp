@@ -92,7 +92,11 @@ void Compare(const Case& c, const Side& ours, const Side& floor) {
 
   std::vector<double> oursNs, floorNs, ratios;
   long long allocations = 0, decodes = 0, calls = 0;
-  for (int round = 0; round < rounds; ++round) {
+  // A user path that did not happen (a dialog that never went idle, a
+  // process lost on a loaded machine) times itself as 0: such a round is run
+  // again, and counted as lost after three tries rather than as no time.
+  int lostRounds = 0;
+  for (int round = 0, tries = 0; round < rounds; ++round) {
     double o = 0, f = 0;
     auto runOurs = [&] {
       const long long allocationsBefore = c.ownCounts ? g_ownAllocations : AllocationCount();
@@ -110,6 +114,16 @@ void Compare(const Case& c, const Side& ours, const Side& floor) {
       runFloor();
       runOurs();
     }
+    if (c.singleCalls && (o <= 0 || f <= 0)) {
+      if (++tries < 3) {
+        --round;
+      } else {
+        ++lostRounds;
+        tries = 0;
+      }
+      continue;
+    }
+    tries = 0;
     oursNs.push_back(o);
     floorNs.push_back(f);
     ratios.push_back(f > 0 ? o / f : 0);
@@ -137,6 +151,12 @@ void Compare(const Case& c, const Side& ours, const Side& floor) {
     std::printf("  floor: %s\n", c.floor);
   }
   std::fflush(stdout);
+  if (lostRounds > 0) {
+    char why[96];
+    std::snprintf(why, sizeof(why), "%d of %d rounds did not happen in three tries; the figures above miss them",
+                  lostRounds, rounds);
+    Fail(c.name, why);
+  }
 }
 
 void Fail(const char* name, const char* why) {
