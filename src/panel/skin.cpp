@@ -168,7 +168,11 @@ void CSkin::Layout(HDC dc, HMODULE stringModule, DWORD actions, SIZE* size, UINT
   dpi_ = dpi;
   // Every picture of the built-in skin is decoded at once. The caption and
   // logo are drawn with every background and kept decoded from here on.
+  // What the library keeps from an earlier panel is taken here and now:
+  // only what is left goes to the pool, whose hand-over and wake-ups would
+  // cost more than taking all of it.
   const HMODULE words = stringModule_;
+  const bool ownWords = !words || words == PluginModule();
   CImage sheet(kImageFormatPng);
   std::unique_ptr<CImage> cancel = NewImage();
   auto loadBackground = [this, dpi](CImagingContext& imaging) {
@@ -190,12 +194,19 @@ void CSkin::Layout(HDC dc, HMODULE stringModule, DWORD actions, SIZE* size, UINT
   auto loadLogo = [this, dpi](CImagingContext& imaging) {
     LoadArt(PluginModule(), kLogoArt, dpi, &logo_, 1, 1, &imaging);
   };
+  const HMODULE own = PluginModule();
   CParallelWork work;
-  work.Add(loadBackground);
-  work.Add(loadSheet);
-  work.Add(loadCancel);
-  work.Add(loadCaption);
-  work.Add(loadLogo);
+  // Five jobs never fill a batch.
+  if (!TakeKeptArt(own, ArtIds{IDP_BACKGROUND, IDP_BACKGROUND_150, IDP_BACKGROUND_200}, dpi, &background_))
+    work.Add(loadBackground);
+  if (!TakeKeptArt(own, ArtIds{IDP_ICON_SHEET, IDP_ICON_SHEET_150, IDP_ICON_SHEET_200}, dpi, &sheet, kSheetColumns,
+                   kStripRows))
+    work.Add(loadSheet);
+  if (!cancel || !ownWords ||
+      !TakeKeptArt(own, ArtIds{IDP_CANCEL, IDP_CANCEL_150, IDP_CANCEL_200}, dpi, cancel.get(), 1, kStripRows))
+    work.Add(loadCancel);
+  if (!ownWords || !TakeKeptArt(own, kCaptionArt, dpi, &caption_, 1, 1)) work.Add(loadCaption);
+  if (!TakeKeptArt(own, kLogoArt, dpi, &logo_)) work.Add(loadLogo);
   work.Run(imaging_);
   LayoutBuiltIn(dc, actions, size, sheet, std::move(cancel));
 }
