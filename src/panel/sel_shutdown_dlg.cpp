@@ -60,6 +60,8 @@ CSelShutdownDlg::~CSelShutdownDlg() = default;
 
 void CSelShutdownDlg::OnInitDialog() {
   shiftHeld_ = false;
+  buttonCount_ = 0;
+  templateChildren_ = ::GetWindow(window(), GW_CHILD) != nullptr;
   // A panel opened again (or a second WM_INITDIALOG) starts a fresh tooltip.
   toolTip_.reset(new (std::nothrow) CRichToolTip(stringModule_));
   if (toolTip_) {
@@ -119,6 +121,11 @@ void CSelShutdownDlg::OnInitDialog() {
         !button->Create(window(), &skin_, row.flag, row.labelId ? label.LoadText(stringModule_, row.labelId) : ""))
       continue;
     CPngButton* made = button.release();  // its window deletes it
+    if (buttonCount_ < kMaxButtons) {
+      buttons_[buttonCount_++] = made->window();
+    } else {
+      templateChildren_ = true;  // more than the pass can list: it finds them
+    }
     char tip[kPanelTipSize];
     BuildPanelTip(stringModule_, row, keys_.LetterOf(row.flag), tip, sizeof(tip));
     GiveVoice(made, row, tip);
@@ -158,9 +165,14 @@ bool CSelShutdownDlg::OnPaint() {
   PaintContent(paint.dc());
   if (!dirty) return true;
   ChildPaint pass{window(), paint.dc(), dirty.get(), false};
-  // One listing of the buttons, where stepping from one to the next would
-  // ask the window manager for each.
-  ::EnumChildWindows(window(), &PaintChild, reinterpret_cast<LPARAM>(&pass));
+  if (templateChildren_) {
+    // One listing of the children, where stepping from one to the next
+    // would ask the window manager for each (the listing itself asks once
+    // more per child, for its own children).
+    ::EnumChildWindows(window(), &PaintChild, reinterpret_cast<LPARAM>(&pass));
+  } else {
+    for (int i = 0; i < buttonCount_; ++i) PaintChild(buttons_[i], reinterpret_cast<LPARAM>(&pass));
+  }
   if (pass.paintedAny) ::RedrawWindow(window(), nullptr, dirty.get(), RDW_VALIDATE | RDW_NOFRAME | RDW_ALLCHILDREN);
   return true;
 }

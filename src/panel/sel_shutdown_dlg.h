@@ -92,6 +92,14 @@ class CSelShutdownDlg : public COstrelDialog {
   CPanelGround ground_;
   // Set once the ground holds the whole picture, so the panel no longer erases.
   bool groundReady_ = false;
+  // The buttons made at the opening, in the panel order, which the paint
+  // draws in its pass without asking the window manager for the panel's
+  // children; unless the template brought children of its own (a language
+  // module's panel may), which the pass then finds as it always did.
+  static constexpr int kMaxButtons = static_cast<int>(sizeof(kPanelOrderFlags) / sizeof(kPanelOrderFlags[0]));
+  HWND buttons_[kMaxButtons] = {};
+  int buttonCount_ = 0;
+  bool templateChildren_ = false;
 };
 
 }  // namespace sombrel
