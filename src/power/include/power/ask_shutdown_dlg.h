@@ -45,8 +45,10 @@ class CAskShutdownDlg : public COstrelDialog {
   const CPremultipliedImage* BlendFor(UINT dpi);
   void ReturnKeptBlend();
 
-  // Decoded once when the dialog opens, kept ready to blend for its paints.
+  // Decoded once when the dialog opens.
   CImage picture_;
+  // Ready to blend for its paints: the kept one or blendable_, this
+  // dialog's own.
   CPremultipliedImage blendable_;
   const CPremultipliedImage* blend_ = nullptr;
   UINT blendDpi_ = 0;
