@@ -30,7 +30,12 @@ struct Query {
 };
 
 Query RegQuery(const std::string& key, const std::string& args = "") {
+  // reg always prints something, the value or why there is none: a run
+  // that printed nothing did not get to ask (a process start lost on a
+  // loaded machine), and is asked again.
   auto r = RunProcess("reg query \"" + key + "\" " + args);
+  for (int retry = 0; retry < 2 && r.exitCode != 0 && r.output.empty(); ++retry)
+    r = RunProcess("reg query \"" + key + "\" " + args);
   return {r.exitCode == 0, r.output};
 }
 
