@@ -148,7 +148,7 @@ TEST(Confirmation, DrawsTheMonitorAtTheHiddenAnchor) {
   DialogDriver driver([&](int tick) {
     HWND d = FindThreadDialog();
     if (!d || tick < 4) return false;  // a few ticks for the first paint
-    for (int i = 0; i < 2; ++i) ::RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    for (int i = 0; i < 2; ++i) ::RedrawWindow(d, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     RECT r{};
     ::GetWindowRect(::GetDlgItem(d, IDC_CONFIRM_PICTURE), &r);
     RECT window{};
