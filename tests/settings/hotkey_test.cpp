@@ -304,26 +304,15 @@ TEST(HotKeyTyping, RealAltCombinationsAndTheWindowsKey) {
   HWND control = ::CreateWindowExA(0, CQelHotKeyCtl::kClassName, "", WS_CHILD | WS_VISIBLE, 0, 0, 150, 20, parent,
                                    nullptr, sombrel::PluginModule(), nullptr);
   ASSERT_NE(control, nullptr);
-  auto pump = [](DWORD ms) {
-    const DWORD start = ::GetTickCount();
-    MSG msg;
-    while (::GetTickCount() - start < ms) {
-      while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
-      }
-      ::Sleep(5);
-    }
-  };
   ::SetForegroundWindow(parent);
   ::SetFocus(control);
-  pump(100);
+  testing_support::PumpMessages(100);
   ASSERT_EQ(::GetFocus(), control);
 
   // Keys pressed in order and released in reverse.
   auto type = [&](const std::vector<WORD>& keys) {
     testing_support::TypeChord(keys);
-    pump(150);
+    testing_support::PumpMessages(150);
     return static_cast<WORD>(::SendMessageA(control, HKM_GETHOTKEY, 0, 0));
   };
   struct Case {
