@@ -96,7 +96,7 @@ class CSelShutdownDlg : public COstrelDialog {
   // draws in its pass without asking the window manager for the panel's
   // children; unless the template brought children of its own (a language
   // module's panel may), which the pass then finds as it always did.
-  static constexpr int kMaxButtons = static_cast<int>(sizeof(kPanelOrderFlags) / sizeof(kPanelOrderFlags[0]));
+  static constexpr int kMaxButtons = kPanelOrder.size();
   HWND buttons_[kMaxButtons] = {};
   int buttonCount_ = 0;
   bool templateChildren_ = false;
